@@ -82,6 +82,10 @@ bool AudioMixer::LoadSoundFont(const std::string& path, std::string& error) {
     fluid_settings_setnum(settings, "synth.sample-rate", double(kSampleRate));
     // Only the render mutex's holder touches the synthesizer.
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    // FluidSynth's default gain (0.2) leaves a GM piano note near -30 dBFS; 0.5 puts a
+    // full-velocity note near -20 dBFS and an eight-note chord near -11 dBFS, level with
+    // the speaker tone, with room before clipping.
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth) {
         delete_fluid_settings(settings);

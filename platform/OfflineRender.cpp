@@ -17,7 +17,9 @@ constexpr int64_t kRenderChunkFrames = 4096;
 
 OfflineRenderer::OfflineRenderer() : m_speaker(std::make_unique<EmulatedSpeaker>(static_cast<MixerInput&>(*this))) {}
 
-OfflineRenderer::~OfflineRenderer() = default;
+OfflineRenderer::~OfflineRenderer() {
+    m_port.reset();  // its closing reset is posted into m_pending, which must still exist
+}
 
 std::unique_ptr<OfflineRenderer> OfflineRenderer::Create(const std::string& soundFontPath,
                                                          std::string& error) {
