@@ -38,27 +38,31 @@ public:
     void Beep(float, int32_t) override {}
 };
 
+class SystemOutputs : public AppOutputs {
+public:
+    MidiBackend* BuiltIn() override { return &m_builtIn; }
+    std::vector<MidiBackend*> Ports() override { return {}; }
+    Speaker& PcSpeaker() override { return m_speaker; }
+
+private:
+    NullMidiBackend m_builtIn{std::vector<std::string>{"MIDI Mapper"}};
+    SilentSpeaker m_speaker;
+};
+
 }  // namespace
 
-AppOutputs MakeSystemOutputs() {
-    AppOutputs outputs;
-    outputs.BuiltIn = std::make_unique<NullMidiBackend>(std::vector<std::string>{"MIDI Mapper"});
-    outputs.PcSpeaker = std::make_unique<SilentSpeaker>();
-    return outputs;
-}
+std::unique_ptr<AppOutputs> MakeSystemOutputs() { return std::make_unique<SystemOutputs>(); }
 
-App::App(AppOutputs outputs) : m_outputs(std::move(outputs)) {
-    std::vector<MidiBackend*> ports;
-    for (auto& backend : m_outputs.Ports) ports.push_back(backend.get());
-    m_midi = std::make_unique<MidiSystem>(m_outputs.BuiltIn.get(), std::move(ports));
+App::App(std::unique_ptr<AppOutputs> outputs) : m_outputs(std::move(outputs)) {
+    m_midi = std::make_unique<MidiSystem>(m_outputs->BuiltIn(), m_outputs->Ports());
     m_messages = std::make_unique<MidiMessages>(m_state, *m_midi);
-    m_keyboard = std::make_unique<OnScreenKeyboard>(m_state, *m_messages, *m_outputs.PcSpeaker);
+    m_keyboard = std::make_unique<OnScreenKeyboard>(m_state, *m_messages, m_outputs->PcSpeaker());
     m_piano = std::make_unique<PianoWindow>(m_state, *m_keyboard);
 }
 
 App::~App() {
     m_piano.reset();
-    m_outputs.PcSpeaker->Off();
+    m_outputs->PcSpeaker().Off();
     m_state.MidiResult = m_midi->Close(m_state.MidiOut);
     m_state.MidiOut = 0;
 }
@@ -77,8 +81,10 @@ void App::OpenOutput() {
     m_state.MidiResult = m_midi->Close(m_state.MidiOut);
     m_state.MidiResult = m_midi->Open(m_state.MidiOut, m_state.MidiDeviceId);
     if (m_state.MidiResult != midi_result::Ok) {
+        std::string reason = m_outputs->BuiltInError();
+        if (reason.empty()) reason = MidiResultReason(m_state.MidiResult);
         std::fprintf(stderr, "lyrabell: could not open the built-in synthesizer: result %d (%s)\n",
-                     static_cast<int>(m_state.MidiResult), MidiResultReason(m_state.MidiResult));
+                     static_cast<int>(m_state.MidiResult), reason.c_str());
     }
 }
 

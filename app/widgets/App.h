@@ -3,6 +3,7 @@
 // are made. Tests hand in recording outputs instead of the system's.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ProgramState.h"
@@ -15,19 +16,25 @@ class MidiMessages;
 class OnScreenKeyboard;
 class PianoWindow;
 
-// What the program sounds through. BuiltIn is device -1; Ports are devices 0.. in order.
-struct AppOutputs {
-    std::unique_ptr<MidiBackend> BuiltIn;
-    std::vector<std::unique_ptr<MidiBackend>> Ports;
-    std::unique_ptr<Speaker> PcSpeaker;
+// What the program sounds through: the built-in synthesizer (device -1), the system's
+// ports (devices 0.. in backend order) and the speaker. The set owns them; it outlives the
+// device table made over them.
+class AppOutputs {
+public:
+    virtual ~AppOutputs() = default;
+    virtual MidiBackend* BuiltIn() = 0;
+    virtual std::vector<MidiBackend*> Ports() = 0;
+    virtual Speaker& PcSpeaker() = 0;
+    // Why the last open of the built-in synthesizer failed, in words; empty if unknown.
+    virtual std::string BuiltInError() const { return {}; }
 };
 
 // The machine's own outputs.
-AppOutputs MakeSystemOutputs();
+std::unique_ptr<AppOutputs> MakeSystemOutputs();
 
 class App {
 public:
-    explicit App(AppOutputs outputs);
+    explicit App(std::unique_ptr<AppOutputs> outputs);
     // Shutdown: the speaker is silenced and the MIDI output closed.
     ~App();
     App(const App&) = delete;
@@ -51,7 +58,7 @@ private:
     // Destroyed in reverse order: the window before the keyboard logic it forwards to,
     // the message layer before the device table, the table before its backends.
     ProgramState m_state;
-    AppOutputs m_outputs;
+    std::unique_ptr<AppOutputs> m_outputs;
     std::unique_ptr<MidiSystem> m_midi;
     std::unique_ptr<MidiMessages> m_messages;
     std::unique_ptr<OnScreenKeyboard> m_keyboard;

@@ -21,16 +21,24 @@
 namespace lyrabell {
 namespace {
 
+// A recording port as the built-in synthesizer, a second one as the only system port.
+class RecordingOutputs : public AppOutputs {
+public:
+    MidiBackend* BuiltIn() override { return &builtIn; }
+    std::vector<MidiBackend*> Ports() override { return {&ports}; }
+    Speaker& PcSpeaker() override { return speaker; }
+
+    RecordingMidiBackend builtIn{{"Synth"}};
+    RecordingMidiBackend ports{{"Port A"}};
+    FakeSpeaker speaker;
+};
+
 class PianoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppOutputs outputs;
-        auto recorder = std::make_unique<RecordingMidiBackend>();
-        auto speaker = std::make_unique<FakeSpeaker>();
-        m_recorder = recorder.get();
-        m_speaker = speaker.get();
-        outputs.BuiltIn = std::move(recorder);
-        outputs.PcSpeaker = std::move(speaker);
+        auto outputs = std::make_unique<RecordingOutputs>();
+        m_recorder = &outputs->builtIn;
+        m_speaker = &outputs->speaker;
         m_app = std::make_unique<App>(std::move(outputs));
     }
 
