@@ -32,6 +32,7 @@ std::vector<std::string> ChildEnvironment() {
         {"QT_QPA_PLATFORM", "offscreen"},
         {"SDL_AUDIODRIVER", "dummy"},
         {"LYRABELL_QUIT_WHEN_SHOWN", "1"},
+        {"LYRABELL_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2"},
         {"LYRABELL_HOME", std::string(LYRABELL_BINARY_DIR) + "/data"},
     };
     std::vector<std::string> env;
