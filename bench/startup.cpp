@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,12 +28,16 @@ struct RunResult {
     double PeakMegabytes = 0.0;
 };
 
+// Without it the synthesizer fails to open and the start would be measured without its
+// largest cost.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 std::vector<std::string> ChildEnvironment() {
     const std::vector<std::pair<std::string, std::string>> overrides = {
         {"QT_QPA_PLATFORM", "offscreen"},
         {"SDL_AUDIODRIVER", "dummy"},
         {"LYRABELL_QUIT_WHEN_SHOWN", "1"},
-        {"LYRABELL_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2"},
+        {"LYRABELL_SOUNDFONT", kSoundFont},
         {"LYRABELL_HOME", std::string(LYRABELL_BINARY_DIR) + "/data"},
     };
     std::vector<std::string> env;
@@ -87,6 +92,10 @@ RunResult RunOnce(const std::vector<std::string>& env) {
 }
 
 void BM_StartToWindowShown(benchmark::State& state) {
+    if (access(kSoundFont, R_OK) != 0) {
+        state.SkipWithError("TimGM6mb.sf2 is not installed (package timgm6mb-soundfont)");
+        return;
+    }
     const std::vector<std::string> env = ChildEnvironment();
     double peak = 0.0;
     for (auto _ : state) {
