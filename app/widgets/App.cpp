@@ -6,7 +6,8 @@
 
 #include "keyboard/OnScreenKeyboard.h"
 #include "platform/MidiSystem.h"
-#include "platform/NullMidiBackend.h"
+#include "platform/RtMidiBackend.h"
+#include "platform/SoundEngine.h"
 #include "platform/Speaker.h"
 #include "song/widgets/PianoWindow.h"
 #include "sound/MidiMessages.h"
@@ -30,23 +31,17 @@ const char* MidiResultReason(int32_t code) {
     }
 }
 
-// Sounds nothing. Stands in for the speaker until the sound engine's own speaker is wired.
-class SilentSpeaker : public Speaker {
-public:
-    void On(float) override {}
-    void Off() override {}
-    void Beep(float, int32_t) override {}
-};
-
+// The built-in synthesizer and the speaker in one sound engine, and the system's ports.
 class SystemOutputs : public AppOutputs {
 public:
-    MidiBackend* BuiltIn() override { return &m_builtIn; }
-    std::vector<MidiBackend*> Ports() override { return {}; }
-    Speaker& PcSpeaker() override { return m_speaker; }
+    MidiBackend* BuiltIn() override { return &m_engine.Synth(); }
+    std::vector<MidiBackend*> Ports() override { return {&m_ports}; }
+    Speaker& PcSpeaker() override { return m_engine.PcSpeaker(); }
+    std::string BuiltInError() const override { return m_engine.LastError(); }
 
 private:
-    NullMidiBackend m_builtIn{std::vector<std::string>{"MIDI Mapper"}};
-    SilentSpeaker m_speaker;
+    SoundEngine m_engine;
+    RtMidiBackend m_ports;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "app/widgets/App.h"
@@ -184,6 +185,49 @@ TEST_F(PianoWindowTest, EscapeClosesThePiano) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Piano()));
     QTest::keyClick(&m_app->Piano(), Qt::Key_Escape);
     EXPECT_FALSE(m_app->Piano().isVisible());
+}
+
+}  // namespace
+}  // namespace lyrabell
+
+namespace lyrabell {
+namespace {
+
+// The machine's own outputs: the built-in synthesizer opens on SDL's dummy driver with the
+// installed SoundFont; a SoundFont that cannot be read fails with the engine's reason.
+class SystemOutputsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("LYRABELL_SOUNDFONT")) m_saved = old, m_hadSaved = true;
+    }
+    void TearDown() override {
+        if (m_hadSaved) setenv("LYRABELL_SOUNDFONT", m_saved.c_str(), 1);
+        else unsetenv("LYRABELL_SOUNDFONT");
+    }
+    std::string m_saved;
+    bool m_hadSaved = false;
+};
+
+TEST_F(SystemOutputsTest, StartUpOpensTheBuiltInSynthesizer) {
+    App app(MakeSystemOutputs());
+    app.Start();
+    EXPECT_EQ(app.State().MidiResult, midi_result::Ok);
+    EXPECT_NE(app.State().MidiOut, 0u);
+    EXPECT_TRUE(app.Piano().isVisible());
+}
+
+TEST_F(SystemOutputsTest, AnUnreadableSoundFontIsReportedWithItsReason) {
+    const std::string missing = "/nonexistent/lyrabell-test.sf2";
+    setenv("LYRABELL_SOUNDFONT", missing.c_str(), 1);
+    App app(MakeSystemOutputs());
+    testing::internal::CaptureStderr();
+    app.Start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.State().MidiResult, midi_result::NoDriver);
+    EXPECT_EQ(app.State().MidiOut, 0u);
+    EXPECT_NE(err.find("result 6"), std::string::npos) << err;
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+    EXPECT_TRUE(app.Piano().isVisible());
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ TEST_F(OnScreenKeyboardTest, NotesOutsideTheKeyboardChangeNothing) {
     EXPECT_TRUE(view.changed.empty());
     EXPECT_TRUE(keyboard.IsLit(35));
     for (int16_t k = 0; k < kKeyCount; ++k) {
-        if (k != 35) EXPECT_FALSE(keyboard.IsLit(k)) << k;
+        if (k != 35) {
+            EXPECT_FALSE(keyboard.IsLit(k)) << k;
+        }
     }
 }
 
