@@ -138,9 +138,11 @@ class ScriptedDialog : public FileDialog {
 public:
     std::string OpenFile(const FileDialogRequest& request) override {
         Last = request;
+        if (WhileOpen) WhileOpen();
         return Answer;
     }
     std::string Answer;
+    std::function<void()> WhileOpen;  // runs while the modal dialog is up
     FileDialogRequest Last;
 };
 
