@@ -95,4 +95,35 @@ grep -q "lost" "$dir/repeat.err" || { echo "FAIL: the lost device was not notice
 grep -q "rc = [1-9]" "$dir/repeat.out" || { echo "FAIL: an open while the server was away did not fail"; exit 1; }
 tail -n 1 "$dir/repeat.out" | grep -q "rc = 0" || { echo "FAIL: the last open did not find the server again"; exit 1; }
 check_pitch "$dir/again.wav" "note after the server came back"
+
+# 3. The program itself: a mouse press on the on-screen key A (note 69) under a virtual
+#    display is heard on the server.
+app="$build/lyrabell"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "SKIP: Xvfb or xdotool missing (apt-get install xvfb xdotool)"; exit 77
+fi
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "FAIL: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$dir/display")"
+QT_QPA_PLATFORM=xcb "$app" >"$dir/app.log" 2>&1 &
+app_pid=$!
+trap 'kill $app_pid $xvfb_pid 2>/dev/null; cleanup' EXIT
+for _ in $(seq 100); do
+    xdotool search --name . >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 1
+# White key 23 on a 1024 x 768 screen: left 1024 * (0.014 + 0.028 * 23), 25.6 px wide;
+# pressed below the black keys.
+start_recording "$dir/window.wav"
+xdotool mousemove 686 670 mousedown 1
+sleep 1.5
+xdotool mouseup 1
+sleep 0.5
+stop_recording
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+check_pitch "$dir/window.wav" "on-screen key A pressed in the program"
 echo "PASS"
