@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -83,6 +84,11 @@ SettingsWindow::SettingsWindow(SettingsHandlers handlers, QWidget* parent)
       m_handlers(handlers) {
     setWindowTitle("MIDI Settings and Song Key Selection");
     setObjectName("Settings");
+    // The controls were laid out for a small sans-serif face of 8 points.
+    QFont font("Liberation Sans");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    setFont(font);
     auto* client = new QWidget(this);
     client->setFixedSize(Px(kClientWidth), Px(kClientHeight));
     setCentralWidget(client);
@@ -118,6 +124,7 @@ void SettingsWindow::BuildControls(QWidget* client) {
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setUniformItemSizes(true);
+    m_list->setTextElideMode(Qt::ElideNone);
     const int columnWidth = (m_list->width() - 2 * m_list->frameWidth()) / 9;
     m_list->setGridSize(QSize(columnWidth, m_list->fontMetrics().height() + 1));
     m_list->setStyleSheet("QListWidget { background-color: rgb(128,128,128); color: rgb(255,255,0); }");
@@ -182,6 +189,11 @@ void SettingsWindow::BuildControls(QWidget* client) {
 
     for (const ButtonPlace& place : kButtons) {
         auto* button = new QPushButton(QString::fromLatin1(place.caption), client);
+        // The buttons are narrow: the caption gets all of the face, one size smaller.
+        button->setStyleSheet("QPushButton { padding: 0px; }");
+        QFont small = button->font();
+        small.setPointSize(7);
+        button->setFont(small);
         Register(button, place.name);
         Place(button, 6390, place.top, 945, place.height);
         const std::string name = place.name;
