@@ -36,6 +36,14 @@ struct MidiSystem::Impl {
     MidiHandle nextHandle = 1;
     std::chrono::milliseconds drainWait{2000};
     std::mutex lock;
+    CallObserver observer;
+
+    int32_t Notify(Call call, int32_t deviceId, int32_t rc) {
+        if (observer) observer(call, deviceId, rc);
+        return rc;
+    }
+    int32_t OpenLocked(MidiHandle& handle, int32_t deviceId);
+    int32_t CloseLocked(MidiHandle handle);
 
     int32_t Resolve(int32_t deviceId, DeviceRef& out) {
         if (deviceId == kBuiltInSynthId) {
@@ -154,29 +162,42 @@ int32_t MidiSystem::DeviceName(int32_t deviceId, std::string& name) {
     return midi_result::Ok;
 }
 
+void MidiSystem::SetCallObserver(CallObserver observer) {
+    std::lock_guard guard(m_impl->lock);
+    m_impl->observer = std::move(observer);
+}
+
 int32_t MidiSystem::Open(MidiHandle& handle, int32_t deviceId) {
     std::lock_guard guard(m_impl->lock);
+    return m_impl->Notify(Call::Open, deviceId, m_impl->OpenLocked(handle, deviceId));
+}
+
+int32_t MidiSystem::Impl::OpenLocked(MidiHandle& handle, int32_t deviceId) {
     handle = 0;
     DeviceRef device;
-    int32_t rc = m_impl->Resolve(deviceId, device);
+    int32_t rc = Resolve(deviceId, device);
     if (rc != midi_result::Ok) return rc;
-    for (const auto& [other, open] : m_impl->open)
-        if (open.device == device) return midi_result::Allocated;
+    for (const auto& [other, opened] : open)
+        if (opened.device == device) return midi_result::Allocated;
     std::unique_ptr<MidiPort> port;
     rc = device.backend->OpenPort(device.port, port);
     if (rc != midi_result::Ok) return rc;
     if (!port) return midi_result::Error;  // a backend that claims success without a port
-    handle = m_impl->nextHandle++;
-    m_impl->open.emplace(handle, OpenDevice{device, std::move(port), {}});
+    handle = nextHandle++;
+    open.emplace(handle, OpenDevice{device, std::move(port), {}});
     return midi_result::Ok;
 }
 
 int32_t MidiSystem::Close(MidiHandle handle) {
     std::lock_guard guard(m_impl->lock);
-    auto it = m_impl->open.find(handle);
-    if (it == m_impl->open.end()) return midi_result::InvalidHandle;
+    return m_impl->Notify(Call::Close, -2, m_impl->CloseLocked(handle));
+}
+
+int32_t MidiSystem::Impl::CloseLocked(MidiHandle handle) {
+    auto it = open.find(handle);
+    if (it == open.end()) return midi_result::InvalidHandle;
     OpenDevice device = std::move(it->second);
-    m_impl->open.erase(it);
+    open.erase(it);
     device.port.reset();  // a port's close sends what it still holds
     Impl::Complete(device, true);
     return midi_result::Ok;
@@ -200,8 +221,8 @@ int32_t MidiSystem::ShortMessage(MidiHandle handle, uint32_t word) {
 int32_t MidiSystem::Reset(MidiHandle handle) {
     std::lock_guard guard(m_impl->lock);
     OpenDevice* device = m_impl->Find(handle);
-    if (device == nullptr) return midi_result::InvalidHandle;
-    return device->port->Reset();
+    const int32_t rc = device == nullptr ? midi_result::InvalidHandle : device->port->Reset();
+    return m_impl->Notify(Call::Reset, -2, rc);
 }
 
 int32_t MidiSystem::PrepareHeader(MidiHandle handle, MidiHeader& header) {

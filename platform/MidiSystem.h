@@ -43,6 +43,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,13 @@ public:
     int32_t PrepareHeader(MidiHandle handle, MidiHeader& header);
     int32_t LongMessage(MidiHandle handle, MidiHeader& header);
     int32_t UnprepareHeader(MidiHandle handle, MidiHeader& header);
+
+    // Sees every Open, Close and Reset after the call, with the device id (Open only; -2 for
+    // the others) and the result. Called on the caller's thread while the table is locked, so
+    // it must not call back into this object. For recording tools; none by default.
+    enum class Call { Open, Close, Reset };
+    using CallObserver = std::function<void(Call call, int32_t deviceId, int32_t result)>;
+    void SetCallObserver(CallObserver observer);
 
     // How long LongMessage waits for the port to drain before it returns with the header
     // still in the queue (UnprepareHeader then looks again). 2000 ms unless set.

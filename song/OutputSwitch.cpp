@@ -13,7 +13,7 @@ int16_t SpeakerTwin(int16_t number) { return number == 1 ? 4 : number == 2 ? 3 :
 int16_t MidiTwin(int16_t number) { return number == 4 ? 1 : number == 3 ? 2 : number; }
 }  // namespace
 
-void OutputSwitch::UseInternalSpeaker() {
+void OutputSwitch::MoveToSpeaker() {
     if (m_timers.Rythm.Enabled()) {
         m_timers.Rythm.SetEnabled(false);
         m_timers.SpkRythm.SetEnabled(true);
@@ -23,11 +23,9 @@ void OutputSwitch::UseInternalSpeaker() {
     }
     // A sequencer held by a tempo change comes back on the new output.
     m_tempo.SetTempoPausedTimer(SpeakerTwin(m_tempo.TempoPausedTimer()));
-    m_ports.State.UsePcSpeaker = kTrue;
-    m_ports.Midi.AllNotesOff();
 }
 
-void OutputSwitch::UseExternalSpeakers() {
+void OutputSwitch::MoveToMidi() {
     if (m_timers.SpkRythm.Enabled()) {
         m_timers.SpkRythm.SetEnabled(false);
         m_timers.Rythm.SetEnabled(true);
@@ -36,6 +34,16 @@ void OutputSwitch::UseExternalSpeakers() {
         m_timers.Melody.SetEnabled(true);
     }
     m_tempo.SetTempoPausedTimer(MidiTwin(m_tempo.TempoPausedTimer()));
+}
+
+void OutputSwitch::UseInternalSpeaker() {
+    MoveToSpeaker();
+    m_ports.State.UsePcSpeaker = kTrue;
+    m_ports.Midi.AllNotesOff();
+}
+
+void OutputSwitch::UseExternalSpeakers() {
+    MoveToMidi();
     m_ports.State.UsePcSpeaker = kFalse;
     m_ports.Spk.Off();
 }

@@ -22,6 +22,12 @@ public:
     // becomes false and the speaker is silenced.
     void UseExternalSpeakers();
 
+    // Only the timer part of the two above: the running sequencer (or the one a tempo change
+    // holds) moves to its twin; UsePcSpeaker, the notes and the speaker are left alone. For
+    // the settings window's handlers, which do those steps themselves.
+    void MoveToSpeaker();
+    void MoveToMidi();
+
 private:
     SongPorts& m_ports;
     PlaybackTimers& m_timers;

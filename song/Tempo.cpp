@@ -37,16 +37,14 @@ void Tempo::PauseForTempoChange() {
     }
 }
 
-void Tempo::Click(TempoCheck item, int32_t deltaMs) {
-    m_checked = item;
-    if (OnCheckChanged) OnCheckChanged(item);
+void Tempo::Click(int32_t deltaMs) {
     m_ports.State.TempoAdjust = Add16(m_ports.State.TempoAdjust, deltaMs);
     PauseForTempoChange();
     m_timers.Change.SetEnabled(true);
 }
 
-void Tempo::FasterClick() { Click(TempoCheck::Faster, -kTempoStepMs); }
-void Tempo::SlowerClick() { Click(TempoCheck::Slower, kTempoStepMs); }
+void Tempo::FasterClick() { Click(-kTempoStepMs); }
+void Tempo::SlowerClick() { Click(kTempoStepMs); }
 
 void Tempo::ChangeTick() {
     m_timers.Change.SetEnabled(false);

@@ -27,7 +27,7 @@ std::string OpenFailureText(int32_t code, int16_t platform) {
 
 OutputSelection::OutputSelection(ProgramState& state, MidiSystem& midi, MidiMessages& messages,
                                  SoundSettings& settings, MessageBoxes& boxes,
-                                 ProgramStarter& starter, Speaker& spk, PlaybackTimers timers,
+                                 ProgramStarter& starter, Speaker& spk, OutputTimers timers,
                                  OutputSelectionHooks hooks)
     : m_state(state), m_midi(midi), m_messages(messages), m_settings(settings), m_boxes(boxes),
       m_starter(starter), m_spk(spk), m_timers(timers), m_hooks(std::move(hooks)) {}
@@ -129,7 +129,9 @@ void OutputSelection::ExternalChosen() {
     menus.SetChecked("All", true);
     menus.SetChecked("Internal", false);
     // Only which timer runs changes; both sequencers go on from CurrentStep.
-    if (m_timers.SpkRythm && m_timers.SpkRythm->Enabled()) {
+    if (m_hooks.MovePlayback) {
+        m_hooks.MovePlayback(false);
+    } else if (m_timers.SpkRythm && m_timers.SpkRythm->Enabled()) {
         Swap(m_timers.SpkRythm, m_timers.Rythm);
     } else if (m_timers.PCSpk && m_timers.PCSpk->Enabled()) {
         Swap(m_timers.PCSpk, m_timers.Melody);
@@ -145,7 +147,9 @@ void OutputSelection::InternalChosen() {
     SettingsMenus& menus = m_settings.Menus();
     menus.SetChecked("All", false);
     menus.SetChecked("Internal", true);
-    if (m_timers.Rythm && m_timers.Rythm->Enabled()) {
+    if (m_hooks.MovePlayback) {
+        m_hooks.MovePlayback(true);
+    } else if (m_timers.Rythm && m_timers.Rythm->Enabled()) {
         Swap(m_timers.Rythm, m_timers.SpkRythm);
     } else if (m_timers.Melody && m_timers.Melody->Enabled()) {
         Swap(m_timers.Melody, m_timers.PCSpk);

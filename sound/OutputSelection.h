@@ -22,7 +22,9 @@ class SoundSettings;
 class Timer;
 
 // The sequencer timers of the main window; they must exist before the load opens a device.
-struct PlaybackTimers {
+// (The song logic's own set of playback timers is PlaybackTimers; this is the settings
+// window's view of the four sequencers.)
+struct OutputTimers {
     Timer* Rythm = nullptr;
     Timer* Melody = nullptr;
     Timer* SpkRythm = nullptr;
@@ -39,6 +41,10 @@ struct OutputSelectionHooks {
     std::function<void()> ShowStartScreen;
     // What WindowsPlatform() answers: 1 where the speaker is offered.
     std::function<int16_t()> Platform;
+    // Moves a playing song to the sequencers of the new output (true: the speaker's). When
+    // set, it replaces the swap of the timers given above: the song logic does it, so a
+    // sequencer held by a tempo change also comes back on the new output.
+    std::function<void(bool toSpeaker)> MovePlayback;
 };
 
 // The open-failure box's text for a result code on a platform.
@@ -50,7 +56,7 @@ class OutputSelection {
 public:
     OutputSelection(ProgramState& state, MidiSystem& midi, MidiMessages& messages,
                     SoundSettings& settings, MessageBoxes& boxes, ProgramStarter& starter,
-                    Speaker& spk, PlaybackTimers timers, OutputSelectionHooks hooks);
+                    Speaker& spk, OutputTimers timers, OutputSelectionHooks hooks);
 
     void Load();
     void DeviceChosen(int entry);  // Devices entry 0..10
@@ -72,7 +78,7 @@ private:
     MessageBoxes& m_boxes;
     ProgramStarter& m_starter;
     Speaker& m_spk;
-    PlaybackTimers m_timers;
+    OutputTimers m_timers;
     OutputSelectionHooks m_hooks;
     bool m_midiOpenFailed = false;
     bool m_ended = false;

@@ -90,10 +90,8 @@ public:
         m_log.Add(m_log.Event(sysex ? "sysex" : "midi").Str("msg", HexBytes(bytes, count)));
         return midi_result::Ok;
     }
-    int32_t Reset() override {
-        m_log.Add(m_log.Event("midi-reset"));
-        return midi_result::Ok;
-    }
+    // The device reset itself is recorded where the logic asks for it, with its result.
+    int32_t Reset() override { return midi_result::Ok; }
 
 private:
     TraceLog& m_log;
@@ -101,8 +99,13 @@ private:
 
 }  // namespace
 
+std::string TraceMidiBackend::PortName(int index) {
+    return index >= 0 && index < PortCount() ? m_ports[static_cast<size_t>(index)] : "";
+}
+
 int32_t TraceMidiBackend::OpenPort(int index, std::unique_ptr<MidiPort>& out) {
-    if (index != 0) return midi_result::BadDeviceId;
+    if (index < 0 || index >= PortCount()) return midi_result::BadDeviceId;
+    if (m_failOpen != midi_result::Ok) return m_failOpen;
     out = std::make_unique<TracePort>(m_log);
     return midi_result::Ok;
 }

@@ -88,17 +88,24 @@ private:
     TraceLog& m_log;
 };
 
-// A MIDI backend with one port that writes every message it is handed.
+// A MIDI backend whose ports write every message they are handed (one port, "Trace",
+// unless told otherwise).
 class TraceMidiBackend : public MidiBackend {
 public:
-    explicit TraceMidiBackend(TraceLog& log) : m_log(log) {}
+    explicit TraceMidiBackend(TraceLog& log, std::vector<std::string> ports = {"Trace"})
+        : m_log(log), m_ports(std::move(ports)) {}
     std::string Name() const override { return "Trace"; }
-    int PortCount() override { return 1; }
-    std::string PortName(int index) override { return index == 0 ? "Trace" : ""; }
+    int PortCount() override { return static_cast<int>(m_ports.size()); }
+    std::string PortName(int index) override;
     int32_t OpenPort(int index, std::unique_ptr<MidiPort>& out) override;
+    void SetPorts(std::vector<std::string> ports) { m_ports = std::move(ports); }
+    // Every open answers this code instead of opening (0: opens succeed).
+    void SetFailOpen(int32_t code) { m_failOpen = code; }
 
 private:
     TraceLog& m_log;
+    std::vector<std::string> m_ports;
+    int32_t m_failOpen = 0;
 };
 
 // The file dialog answers the trace's song, or cancels.

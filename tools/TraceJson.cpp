@@ -91,6 +91,19 @@ JsonObject& JsonObject::Bool(std::string_view name, bool value) {
     return *this;
 }
 
+JsonObject& JsonObject::StrList(std::string_view name, const std::vector<std::string>& values) {
+    Name(name);
+    m_body += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) m_body += ',';
+        m_body += '"';
+        m_body += JsonEscape(values[i]);
+        m_body += '"';
+    }
+    m_body += ']';
+    return *this;
+}
+
 JsonObject& JsonObject::Num(std::string_view name, double value) {
     Name(name);
     if (!std::isfinite(value)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrabell::cli {
 
@@ -16,6 +17,8 @@ public:
     JsonObject& Int(std::string_view name, int64_t value);
     JsonObject& Str(std::string_view name, std::string_view value);
     JsonObject& Bool(std::string_view name, bool value);
+    // An array of strings.
+    JsonObject& StrList(std::string_view name, const std::vector<std::string>& values);
     // Whole numbers without a fraction, others with up to six decimals.
     JsonObject& Num(std::string_view name, double value);
     std::string Line() const { return "{" + m_body + "}"; }

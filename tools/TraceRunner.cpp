@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/Timer.h"
+#include "tools/TraceSettings.h"
 
 namespace lyrabell::cli {
 
@@ -37,8 +38,8 @@ std::map<std::string, TraceAction> DefaultActions() {
     actions["melody"] = click(TransportLabel::Tune);
     actions["pause"] = click(TransportLabel::Pause);
     actions["reset"] = click(TransportLabel::Stopper);
-    actions["faster"] = simple([](S& s) { s.Player().TempoControl().FasterClick(); });
-    actions["slower"] = simple([](S& s) { s.Player().TempoControl().SlowerClick(); });
+    // faster, slower, speaker and external are the settings window's menus:
+    // tools/TraceSettings.cpp.
     actions["transpose"] = TraceAction{true, -6, 6, [](S& s, int64_t n) {
                                            s.Player().KeySet().ShowKeySet();
                                            s.KeySetWindow().SetBarValue(static_cast<int>(n));
@@ -47,13 +48,6 @@ std::map<std::string, TraceAction> DefaultActions() {
     actions["transpose-cancel"] = simple([](S& s) {
         s.Player().KeySet().ShowKeySet();
         s.Player().KeySet().KeyCancelClick();
-    });
-    // The Speaker menu exists only where the speaker is driven.
-    actions["speaker"] = simple([](S& s) {
-        if (WindowsPlatform() == 1) s.Player().Output().UseInternalSpeaker();
-    });
-    actions["external"] = simple([](S& s) {
-        if (WindowsPlatform() == 1) s.Player().Output().UseExternalSpeakers();
     });
     actions["activate"] = simple([](S& s) { s.Player().PianoActivated(); });
     actions["wait"] = TraceAction{true, 0, kMaxWaitMs, [](S& s, int64_t ms) { s.Wait(ms); }};
@@ -100,6 +94,11 @@ std::map<std::string, TraceAction>& TraceActions() {
     return actions;
 }
 
+std::map<std::string, TraceTextAction>& TraceTextActions() {
+    static std::map<std::string, TraceTextAction> actions;
+    return actions;
+}
+
 std::map<std::string, TraceOption>& TraceOptions() {
     static std::map<std::string, TraceOption> options;
     return options;
@@ -118,7 +117,8 @@ TraceSession::TraceSession(std::string songPath)
       m_keys(m_log),
       m_speaker(m_log),
       m_backend(m_log),
-      m_midiSystem(&m_backend, {}),
+      m_portBackend(m_log, {}),
+      m_midiSystem(&m_backend, {&m_portBackend}),
       m_messages(m_state, m_midiSystem) {
     m_clock.OnTimerChanged = [this](const Timer& timer) {
         m_log.Add(m_log.Event("timer")
@@ -132,20 +132,19 @@ TraceSession::TraceSession(std::string songPath)
     SongPorts ports{m_state,  m_profiles, m_messages, m_speaker, m_keys,
                     m_words,  m_labels,   m_pump,     m_fileDialog, m_keySet,
                     std::filesystem::path(m_songPath).parent_path().string(),
-                    [] { return WindowsPlatform(); }};
+                    [this] { return Platform(); }};
     m_player = std::make_unique<SongPlayer>(std::move(ports), m_clock);
+    m_settings = std::make_unique<TraceSettings>(*this);
 }
 
 TraceSession::~TraceSession() = default;
 
+int16_t TraceSession::Platform() const { return m_platform ? m_platform : WindowsPlatform(); }
+
 void TraceSession::StartUp() {
-    // The output the program opens first: device -1, here the trace's recorder.
-    m_state.MidiDeviceId = kBuiltInSynthId;
-    m_state.MidiChannel = 0;
-    m_state.MidiResult = m_midiSystem.Open(m_state.MidiOut, m_state.MidiDeviceId);
-    // The main window is shown and active: its load shows the idle text.
-    m_player->ShowIdle();
-    m_player->PianoActivated();
+    // The settings window's load: device -1 (here the trace's recorder) opened, then the
+    // main window shown and active, its load showing the idle text.
+    m_settings->Load();
 }
 
 void TraceSession::EmitState() {
@@ -181,13 +180,24 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& script, st
         from = semi + 1;
         if (text.empty()) continue;
         const std::vector<std::string> words = Words(text);
+        if (auto textAction = TraceTextActions().find(words[0]); textAction != TraceTextActions().end()) {
+            ScriptStep step{text, nullptr, 0, &textAction->second, Trim(text.substr(words[0].size()))};
+            if (textAction->second.Check) {
+                if (auto bad = textAction->second.Check(step.Argument)) {
+                    error = *bad + " in '" + text + "'";
+                    return std::nullopt;
+                }
+            }
+            steps.push_back(std::move(step));
+            continue;
+        }
         auto it = TraceActions().find(words[0]);
         if (it == TraceActions().end()) {
             error = "unknown action '" + words[0] + "'";
             return std::nullopt;
         }
         const TraceAction& action = it->second;
-        ScriptStep step{text, &action, 0};
+        ScriptStep step{text, &action, 0, nullptr, {}};
         if (action.TakesNumber) {
             if (words.size() < 2) {
                 error = "missing number in '" + text + "'";
@@ -252,10 +262,14 @@ int RunTrace(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (auto bad = option->Apply(session, value)) return fail(*bad);
     session.StartUp();
     for (const ScriptStep& step : *steps) {
-        step.Action->Run(session, step.Number);
-        session.EmitState();
+        if (session.Ended()) break;
+        if (step.TextAction)
+            step.TextAction->Run(session, step.Argument);
+        else
+            step.Action->Run(session, step.Number);
+        if (!session.Ended()) session.EmitState();
     }
-    session.EmitState();
+    if (!session.Ended()) session.EmitState();
     for (const std::string& line : session.Log().Lines()) out << line << '\n';
     out.flush();
     return 0;

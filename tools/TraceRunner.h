@@ -6,8 +6,8 @@
 //   TraceActionRegistrar in any tools/ file.
 // - TraceOptions(): "--name VALUE" options applied to the session before the script runs.
 // - TraceStateFields(): builders that add fields to every "state" event.
-// - TraceSession::StartUp(): what runs before the first action (device -1 opened, the main
-//   window shown and active).
+// - TraceSession::StartUp(): what runs before the first action: the settings window's load
+//   (tools/TraceSettings.h), which opens device -1 and shows the main window.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +27,8 @@
 #include "tools/TraceAdapters.h"
 
 namespace lyrabell::cli {
+
+class TraceSettings;
 
 constexpr int64_t kEndLimitMs = 3600 * 1000;
 
@@ -53,6 +55,18 @@ public:
     MidiSystem& Midi() { return m_midiSystem; }
     MidiMessages& Messages() { return m_messages; }
     SongPlayer& Player() { return *m_player; }
+    TraceSpeaker& Spk() { return m_speaker; }
+    TraceMidiBackend& BuiltInBackend() { return m_backend; }
+    // The system ports the trace lists (none unless an option names some).
+    TraceMidiBackend& PortBackend() { return m_portBackend; }
+    TraceSettings& Settings() { return *m_settings; }
+
+    // What WindowsPlatform() answers to the logic: the set value, or the machine's (0).
+    void SetPlatform(int16_t platform) { m_platform = platform; }
+    int16_t Platform() const;
+    // The program has ended at once: no further action runs and nothing more is written.
+    void End() { m_ended = true; }
+    bool Ended() const { return m_ended; }
 
 private:
     std::string m_songPath;
@@ -65,12 +79,16 @@ private:
     TraceKeys m_keys;
     TraceSpeaker m_speaker;
     TraceMidiBackend m_backend;
+    TraceMidiBackend m_portBackend;
     MidiSystem m_midiSystem;
     MidiMessages m_messages;
     TraceFileDialog m_fileDialog;
     TraceKeySet m_keySet;
     NoEventPump m_pump;
     std::unique_ptr<SongPlayer> m_player;
+    std::unique_ptr<TraceSettings> m_settings;
+    int16_t m_platform = 0;
+    bool m_ended = false;
 };
 
 // One row of the action table. An action with a number takes exactly one integer argument
@@ -82,6 +100,15 @@ struct TraceAction {
     std::function<void(TraceSession&, int64_t)> Run;
 };
 std::map<std::string, TraceAction>& TraceActions();
+
+// An action that takes the rest of its text after its name (blanks around it dropped,
+// possibly empty): Check answers an error for a bad text before anything runs (empty
+// function: every text is good).
+struct TraceTextAction {
+    std::function<std::optional<std::string>(const std::string& text)> Check;
+    std::function<void(TraceSession&, const std::string& text)> Run;
+};
+std::map<std::string, TraceTextAction>& TraceTextActions();
 
 struct TraceOption {
     // Answers an error text naming the bad value, or nothing when the value was taken.
@@ -113,6 +140,8 @@ struct ScriptStep {
     std::string Text;  // as written, for messages
     const TraceAction* Action = nullptr;
     int64_t Number = 0;
+    const TraceTextAction* TextAction = nullptr;  // instead of Action
+    std::string Argument;                         // of a TextAction
 };
 
 inline constexpr const char* kDefaultScript = "open; play; end";

@@ -37,7 +37,6 @@ TEST(Tempo, AdjustmentBeforeOpenReachesAllFourTimers) {
     EXPECT_EQ(Intervals(h), (std::vector<int32_t>{500, 500, 0, 0}));
     for (int i = 0; i < 3; ++i) h.Player->TempoControl().SlowerClick();
     EXPECT_EQ(Intervals(h), (std::vector<int32_t>{500, 500, 0, 0}));  // nothing runs yet
-    EXPECT_EQ(h.Player->TempoControl().Checked(), TempoCheck::Slower);
     h.OpenSong(Song("Tempo=300"));
     EXPECT_EQ(Intervals(h), (std::vector<int32_t>{345, 345, 345, 345}));
 }
@@ -75,7 +74,6 @@ TEST(Tempo, FasterDuringPlaybackHoldsOneSecondThenGoesOnAt285) {
     EXPECT_FALSE(h.T().Rythm.Enabled());
     EXPECT_EQ(h.Player->TempoControl().TempoPausedTimer(), 1);
     EXPECT_EQ(h.State.TempoAdjust, -15);
-    EXPECT_EQ(h.Player->TempoControl().Checked(), TempoCheck::Faster);
     EXPECT_EQ(Intervals(h), (std::vector<int32_t>{285, 285, 285, 285}));
     EXPECT_EQ(NextTicks(h, 3),
               (std::vector<std::string>{"Change@2000", "Rythm@2285", "Rythm@2570"}));

@@ -21,11 +21,11 @@ TEST(SecondCopyProcess, RunTheLoad) {
     SingleInstance instance("lyrabell", dir);
     SettingsRig rig;
     OutputSelection output(rig.state, rig.midi, rig.messages, rig.settings, rig.boxes, rig.starter, rig.spk,
-                           PlaybackTimers{},
+                           OutputTimers{},
                            OutputSelectionHooks{[&] { return !instance.TryAcquire(); },
                                                       [] { std::printf("ended at once\n"); std::fflush(stdout); std::_Exit(0); },
                                                       [] { std::printf("start screen\n"); std::fflush(stdout); },
-                                                      [] { return int16_t{1}; }});
+                                                      [] { return int16_t{1}; }, {}});
     output.Load();
     std::printf("opened: %s\n", rig.log.empty() ? "" : rig.log.front().c_str());
     std::fflush(stdout);

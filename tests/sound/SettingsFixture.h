@@ -180,10 +180,10 @@ struct SettingsRig {
           settings(state, messages, spk, boxes, input, starter),
           resets(state, midi, boxes, settings),
           output(state, midi, messages, settings, boxes, starter, spk,
-                 PlaybackTimers{&rythm, &melody, &spkRythm, &pcSpk},
+                 OutputTimers{&rythm, &melody, &spkRythm, &pcSpk},
                  OutputSelectionHooks{[this] { return anotherCopy; }, [this] { log.push_back("exit"); },
                                       [this] { log.push_back("start screen"); },
-                                      [this] { return this->platform; }}),
+                                      [this] { return this->platform; }, {}}),
           platform(platformAnswer) {
         settings.SetView(&view);
     }

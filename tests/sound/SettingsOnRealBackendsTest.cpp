@@ -18,8 +18,8 @@ struct Stack {
     explicit Stack(MidiBackend* builtIn, std::vector<MidiBackend*> ports = {})
         : midi(builtIn, std::move(ports)), messages(state, midi), spk(log), boxes(log), starter(log),
           settings(state, messages, spk, boxes, input, starter), resets(state, midi, boxes, settings),
-          output(state, midi, messages, settings, boxes, starter, spk, PlaybackTimers{},
-                 OutputSelectionHooks{{}, [this] { log.push_back("exit"); }, {}, [this] { return platform; }}) {}
+          output(state, midi, messages, settings, boxes, starter, spk, OutputTimers{},
+                 OutputSelectionHooks{{}, [this] { log.push_back("exit"); }, {}, [this] { return platform; }, {}}) {}
     Log log;
     ProgramState state;
     MidiSystem midi;

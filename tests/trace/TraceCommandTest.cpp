@@ -66,7 +66,8 @@ TEST(TraceCommand, DefaultScriptOpensPlaysAndEnds) {
               (std::vector<std::string>{R"({"t":300,"timer":"Rythm"})",
                                         R"({"t":600,"timer":"Rythm"})"}));
     EXPECT_EQ(Compact(run, "midi"),
-              (std::vector<std::string>{R"({"msg":"90 3C 78","t":300})",
+              (std::vector<std::string>{R"({"msg":"C0 00","t":0})",  // start-up: program 0
+                                        R"({"msg":"90 3C 78","t":300})",
                                         R"({"msg":"90 40 78","t":600})"}));  // 60 holds 3 steps
     // The title's quotes and backslash survive the JSON escaping.
     bool sheetSeen = false;
