@@ -96,7 +96,13 @@ int LyricTextMap::DocumentPosition(int logical) const {
     return m_documentPos[static_cast<size_t>(clamped)];
 }
 
-int LyricTextMap::LogicalPosition(int document) const {
+int LyricTextMap::LogicalStart(int document) const {
+    const auto it = std::upper_bound(m_documentPos.begin(), m_documentPos.end(), document);
+    if (it == m_documentPos.begin()) return 0;
+    return static_cast<int>(it - m_documentPos.begin()) - 1;
+}
+
+int LyricTextMap::LogicalEnd(int document) const {
     const auto it = std::lower_bound(m_documentPos.begin(), m_documentPos.end(), document);
     if (it == m_documentPos.end()) return Length();
     return static_cast<int>(it - m_documentPos.begin());
@@ -227,12 +233,12 @@ void LyricBox::ShowLyricCaret() {
 }
 
 int LyricBox::SelectionStart() const {
-    return m_map.LogicalPosition(textCursor().selectionStart());
+    return m_map.LogicalStart(textCursor().selectionStart());
 }
 
 int LyricBox::SelectionLength() const {
     const QTextCursor c = textCursor();
-    return m_map.LogicalPosition(c.selectionEnd()) - m_map.LogicalPosition(c.selectionStart());
+    return std::max(0, m_map.LogicalEnd(c.selectionEnd()) - m_map.LogicalStart(c.selectionStart()));
 }
 
 QRect LyricBox::CaretRect() const {

@@ -31,8 +31,11 @@ public:
     // clamped to 0..Length(). The LF of a CR LF maps behind the paragraph break, so a
     // selection that ends after the CR covers the break.
     int DocumentPosition(int logical) const;
-    // The logical position at a document position (the start of a CR LF for its break).
-    int LogicalPosition(int document) const;
+    // The logical position at a document position. Behind a paragraph break there are two
+    // candidates, the LF of a CR LF and the character after it: a selection's start takes
+    // the character, a selection's end the LF (so a selected break is its CR).
+    int LogicalStart(int document) const;
+    int LogicalEnd(int document) const;
 
 private:
     QString m_documentText;

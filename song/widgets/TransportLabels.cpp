@@ -52,7 +52,8 @@ void TransportLabelWidget::enterEvent(QEnterEvent* event) {
 }
 
 void TransportLabelWidget::mouseMoveEvent(QMouseEvent* event) {
-    QLabel::mouseMoveEvent(event);
+    // Taken here: passed on, the move would reach the window and reset the colours.
+    event->accept();
     emit hovered(m_label);
 }
 
