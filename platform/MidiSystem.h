@@ -9,7 +9,38 @@
 //   5 InvalidHandle, 6 NoDriver, 7 NoMemory, 11 InvalidParam,
 //   64 Unprepared (header not prepared), 65 StillPlaying (header still in the queue),
 //   67 NotReady.
+//
+// What each call answers:
+//   DeviceCount   the number of port devices (the built-in synthesizer is not counted).
+//   DeviceName    Ok; BadDeviceId for an id outside -1..DeviceCount()-1; NoDriver for -1
+//                 when there is no built-in backend or it has no port.
+//   Open          Ok and a new handle; BadDeviceId for an unknown id; NoDriver for -1 without
+//                 a built-in port; Allocated when the device is already open through another
+//                 handle; otherwise the backend's own code. On failure the handle is set to 0.
+//   Close         Ok; InvalidHandle for 0, an unknown or an already closed handle. Headers
+//                 still in the queue are marked Done (the port has finished with them when
+//                 its close returns).
+//   ShortMessage  Ok or the port's code; InvalidParam when the low byte is not a status byte,
+//                 is a status that takes no short message (F0, F4, F5, F7), or a data byte
+//                 the status takes is 0x80 or more: then nothing is sent.
+//   Reset         Ok or the port's code.
+//   PrepareHeader Ok and Prepared set; InvalidParam for null data or zero length.
+//   LongMessage   Ok, the bytes handed to the port and InQueue set, then Done once the port
+//                 has drained (waited for up to DrainWait); Unprepared when not prepared;
+//                 StillPlaying when the header is already in the queue; InvalidParam unless
+//                 the buffer is F0, data bytes below 0x80, F7; otherwise the port's code (the
+//                 header is then not queued).
+//   UnprepareHeader Ok and Prepared cleared; StillPlaying while the port has not drained;
+//                 Ok without change for a header that was never prepared.
+//   Every call with a handle: InvalidHandle for 0, unknown or closed handles.
+//
+// Handles are small integers counted from 1 and never reused within a run, so a stale
+// handle stays invalid. Header flags are written only inside these calls, on the caller's
+// thread; a port that sends on a thread of its own reports progress through Drained(),
+// which must be safe to call from any thread. The calls themselves are serialised by a
+// lock, so they may come from more than one thread.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,6 +124,19 @@ public:
     int32_t PrepareHeader(MidiHandle handle, MidiHeader& header);
     int32_t LongMessage(MidiHandle handle, MidiHeader& header);
     int32_t UnprepareHeader(MidiHandle handle, MidiHeader& header);
+
+    // How long LongMessage waits for the port to drain before it returns with the header
+    // still in the queue (UnprepareHeader then looks again). 2000 ms unless set.
+    void SetDrainWait(std::chrono::milliseconds wait);
+
+    // The product name as the table shows it: cut at the first NUL, then to at most 31
+    // characters, never inside a UTF-8 sequence.
+    static std::string CutName(const std::string& name);
+    static constexpr size_t kNameChars = 31;
+
+    // Number of bytes of the message that starts with this status byte (1 to 3), or 0 when
+    // it is no status byte or no short message starts with it.
+    static int ShortMessageLength(uint8_t status);
 
 private:
     struct Impl;

@@ -11,7 +11,7 @@ TEST(NoteTables, KeyIndexToNoteEndsAndOutside) {
 }
 
 TEST(NoteTables, OutsideTheKeyboardHasNoKeyAndNoFrequency) {
-    for (int16_t note : {0, -1, 28, 89, 127}) {
+    for (int16_t note : {int16_t{0}, int16_t{-1}, int16_t{28}, int16_t{89}, int16_t{127}}) {
         EXPECT_EQ(NoteToKeyIndex(note), -1) << note;
         EXPECT_EQ(NoteToFrequency(note), -1) << note;
     }

@@ -1,0 +1,181 @@
+#include "platform/RtMidiBackend.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <array>
+#include <bitset>
+#include <memory>
+
+namespace lyrabell {
+
+namespace {
+
+// Name of our own port, as other programs see it ("Lyrabell:output" on JACK).
+constexpr const char* kOwnPortName = "output";
+
+// With an error callback installed RtMidi reports instead of throwing or printing; the
+// flag tells the caller that the last call failed.
+struct ErrorTrap {
+    bool failed = false;
+    std::string message;
+    static void Callback(RtMidiError::Type type, const std::string& text, void* self) {
+        auto* trap = static_cast<ErrorTrap*>(self);
+        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
+        trap->failed = true;
+        trap->message = text;
+    }
+};
+
+// RtMidiOut without exceptions: nullptr when the API's system is absent.
+std::unique_ptr<RtMidiOut> MakeOut(RtMidi::Api api, const std::string& clientName,
+                                   ErrorTrap& trap) {
+    try {
+        auto out = std::make_unique<RtMidiOut>(api, clientName);
+        out->setErrorCallback(&ErrorTrap::Callback, &trap);
+        return out;
+    } catch (const RtMidiError&) {
+        return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+class RtMidiPort : public MidiPort {
+public:
+    RtMidiPort(std::unique_ptr<ErrorTrap> trap, std::unique_ptr<RtMidiOut> out, bool jack)
+        : m_trap(std::move(trap)), m_out(std::move(out)), m_jack(jack) {}
+
+    ~RtMidiPort() override {
+        try {
+            m_out->closePort();
+        } catch (...) {
+        }
+    }
+
+    int32_t Send(const uint8_t* bytes, size_t count) override {
+        m_trap->failed = false;
+        try {
+            m_out->sendMessage(bytes, count);
+        } catch (const std::exception&) {
+            return midi_result::Error;
+        }
+        if (m_trap->failed) return midi_result::Error;
+        m_lastSend = std::chrono::steady_clock::now();
+        Track(bytes, count);
+        return midi_result::Ok;
+    }
+
+    int32_t Reset() override {
+        int32_t result = midi_result::Ok;
+        auto send = [&](uint8_t a, uint8_t b, uint8_t c) {
+            const uint8_t message[3] = {a, b, c};
+            int32_t rc = Send(message, 3);
+            if (rc != midi_result::Ok) result = rc;
+        };
+        for (uint8_t channel = 0; channel < 16; ++channel) {
+            for (uint8_t note = 0; note < 128; ++note)
+                if (m_sounding[channel].test(note)) send(static_cast<uint8_t>(0x80 | channel), note, 0);
+            send(static_cast<uint8_t>(0xB0 | channel), 64, 0);
+            send(static_cast<uint8_t>(0xB0 | channel), 123, 0);
+            m_sounding[channel].reset();
+        }
+        return result;
+    }
+
+    bool Drained() override {
+        return !m_jack || std::chrono::steady_clock::now() - m_lastSend >= RtMidiBackend::kJackSettle;
+    }
+
+private:
+    void Track(const uint8_t* bytes, size_t count) {
+        if (count != 3) return;
+        const uint8_t kind = bytes[0] & 0xF0;
+        const size_t channel = bytes[0] & 0x0F;
+        if (kind == 0x90 && bytes[2] != 0) m_sounding[channel].set(bytes[1] & 0x7F);
+        if (kind == 0x80 || (kind == 0x90 && bytes[2] == 0)) m_sounding[channel].reset(bytes[1] & 0x7F);
+    }
+
+    std::unique_ptr<ErrorTrap> m_trap;  // the callback holds its address
+    std::unique_ptr<RtMidiOut> m_out;
+    bool m_jack;
+    std::chrono::steady_clock::time_point m_lastSend{};
+    std::array<std::bitset<128>, 16> m_sounding{};
+};
+
+}  // namespace
+
+RtMidiBackend::RtMidiBackend(std::vector<std::string> apiNames, std::string clientName)
+    : m_clientName(std::move(clientName)) {
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    for (RtMidi::Api api : compiled) {
+        if (api == RtMidi::RTMIDI_DUMMY || api == RtMidi::UNSPECIFIED) continue;
+        bool wanted = apiNames.empty();
+        for (const std::string& name : apiNames)
+            if (name == RtMidi::getApiName(api)) wanted = true;
+        if (wanted) m_apis.push_back(static_cast<int>(api));
+    }
+    Refresh();
+}
+
+RtMidiBackend::~RtMidiBackend() = default;
+
+std::string RtMidiBackend::Name() const { return "system ports"; }
+
+void RtMidiBackend::Refresh() {
+    m_ports.clear();
+    m_available.clear();
+    for (int apiValue : m_apis) {
+        const auto api = static_cast<RtMidi::Api>(apiValue);
+        ErrorTrap trap;
+        // A listing client of its own, gone again before any port is opened, so the
+        // opened port's client gets the plain name.
+        std::unique_ptr<RtMidiOut> lister = MakeOut(api, m_clientName, trap);
+        if (!lister) continue;
+        m_available.push_back(RtMidi::getApiName(api));
+        try {
+            const unsigned count = lister->getPortCount();
+            for (unsigned i = 0; i < count; ++i) {
+                std::string full = lister->getPortName(i);
+                if (full.empty()) continue;
+                m_ports.push_back({apiValue, full, MidiSystem::CutName(full)});
+            }
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+std::vector<std::string> RtMidiBackend::AvailableApis() const { return m_available; }
+
+int RtMidiBackend::PortCount() { return static_cast<int>(m_ports.size()); }
+
+std::string RtMidiBackend::PortName(int index) {
+    if (index < 0 || index >= PortCount()) return {};
+    return m_ports[static_cast<size_t>(index)].name;
+}
+
+int32_t RtMidiBackend::OpenPort(int index, std::unique_ptr<MidiPort>& out) {
+    if (index < 0 || index >= PortCount()) return midi_result::BadDeviceId;
+    const PortEntry& entry = m_ports[static_cast<size_t>(index)];
+    const auto api = static_cast<RtMidi::Api>(entry.api);
+    auto trap = std::make_unique<ErrorTrap>();
+    std::unique_ptr<RtMidiOut> midiOut = MakeOut(api, m_clientName, *trap);
+    if (!midiOut) return midi_result::NoDriver;
+    try {
+        const unsigned count = midiOut->getPortCount();
+        unsigned found = count;
+        for (unsigned i = 0; i < count && found == count; ++i)
+            if (midiOut->getPortName(i) == entry.fullName) found = i;
+        if (found == count) return midi_result::BadDeviceId;
+        trap->failed = false;
+        midiOut->openPort(found, kOwnPortName);
+        if (trap->failed || !midiOut->isPortOpen()) return midi_result::Error;
+    } catch (const std::exception&) {
+        return midi_result::Error;
+    }
+    out = std::make_unique<RtMidiPort>(std::move(trap), std::move(midiOut),
+                                       api == RtMidi::UNIX_JACK);
+    return midi_result::Ok;
+}
+
+}  // namespace lyrabell

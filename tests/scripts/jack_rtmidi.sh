@@ -1,0 +1,98 @@
+#!/bin/bash
+# The system-port backend against a real JACK peer: a private JACK server on the dummy
+# driver, jack_midi_dump as the receiving program, and lyrabell-cli sending to it. Checks
+# the exact bytes that arrive. Exit 77 (skipped) when JACK cannot run here.
+set -u
+BUILD_DIR=${1:?usage: jack_rtmidi.sh BUILD_DIR SOURCE_DIR}
+CLI="$BUILD_DIR/lyrabell-cli"
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ -x "$CLI" ] || fail "$CLI not built"
+for tool in jackd jack_midi_dump jack_lsp jack_wait timeout stdbuf; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages jackd2, coreutils)"
+done
+
+WORK=$(mktemp -d)
+JACKD_PID=
+DUMP_PID=
+# Ends one started process: the polite signal first, SIGKILL if it is still there after 3 s.
+stop() {
+    local pid=$1 sig=$2
+    [ -n "$pid" ] || return 0
+    kill "-$sig" "$pid" 2>/dev/null || return 0
+    for _ in $(seq 60); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+cleanup() {
+    # SIGINT lets jack_midi_dump leave the server cleanly; after SIGTERM the server takes
+    # seconds to notice the dead client before it exits.
+    stop "$DUMP_PID" INT
+    stop "$JACKD_PID" TERM
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A private server name: nothing of a JACK server the user may run is touched, and no
+# client may start a server on its own.
+export JACK_DEFAULT_SERVER="lyrabell-test-$$"
+export JACK_NO_START_SERVER=1
+export JACK_NO_AUDIO_RESERVATION=1
+
+# Without a server the JACK API lists nothing, and listing neither hangs nor fails.
+timeout 20 "$CLI" ports >"$WORK/ports-none.txt" 2>"$WORK/ports-none.err" \
+    || fail "ports without a JACK server: exit $? $(cat "$WORK/ports-none.err")"
+[ "$(head -n 1 "$WORK/ports-none.txt")" = "-1 MIDI Mapper" ] \
+    || fail "ports without a server: first line is '$(head -n 1 "$WORK/ports-none.txt")'"
+
+jackd --no-realtime -d dummy -r 48000 -p 256 >"$WORK/jackd.log" 2>&1 &
+JACKD_PID=$!
+if ! timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || ! kill -0 "$JACKD_PID" 2>/dev/null; then
+    echo "--- jackd output:"; cat "$WORK/jackd.log"
+    skip "the JACK server (jackd -d dummy) could not be started here"
+fi
+
+stdbuf -oL jack_midi_dump lyrabell-dump >"$WORK/dump.txt" 2>"$WORK/dump.err" &
+DUMP_PID=$!
+PEER=lyrabell-dump:input
+for _ in $(seq 100); do
+    jack_lsp 2>/dev/null | grep -qx "$PEER" && break
+    sleep 0.05
+done
+jack_lsp 2>/dev/null | grep -qx "$PEER" || fail "jack_midi_dump's port $PEER did not appear"
+
+timeout 20 "$CLI" ports >"$WORK/ports.txt" 2>/dev/null || fail "ports: exit $?"
+[ "$(head -n 1 "$WORK/ports.txt")" = "-1 MIDI Mapper" ] || fail "ports: first line wrong"
+grep -Eq "^[0-9]+ $PEER\$" "$WORK/ports.txt" || { cat "$WORK/ports.txt"; fail "ports does not list $PEER"; }
+
+timeout 20 "$CLI" send-test "$PEER" || fail "send-test: exit $?"
+timeout 20 "$CLI" send-test "$PEER" --with-reset || fail "send-test --with-reset: exit $?"
+timeout 20 "$CLI" send-test no-such-client:input 2>/dev/null && fail "send-test to a missing port succeeded"
+
+# The bytes of each event jack_midi_dump printed ("   0: 90 3c 78 note on ..."), upper case.
+EXPECTED=$(
+    printf '%s\n' "90 3C 78" "80 3C 00" "F0 7E 7F 09 01 F7"
+    printf '%s\n' "90 3C 78" "80 3C 00" "90 40 64" "80 40 00"
+    for ch in 0 1 2 3 4 5 6 7 8 9 A B C D E F; do printf '%s\n' "B$ch 40 00" "B$ch 7B 00"; done
+    printf '%s\n' "F0 7E 7F 09 01 F7"
+)
+want=$(printf '%s\n' "$EXPECTED" | wc -l)
+received() {
+    awk '{ out = ""; for (i = 2; i <= NF && $i ~ /^[0-9a-fA-F][0-9a-fA-F]$/; i++) out = out (out == "" ? "" : " ") toupper($i); print out }' "$WORK/dump.txt"
+}
+for _ in $(seq 100); do
+    [ "$(received | wc -l)" -ge "$want" ] && break
+    sleep 0.05
+done
+GOT=$(received)
+if [ "$GOT" != "$EXPECTED" ]; then
+    echo "--- expected:"; printf '%s\n' "$EXPECTED"
+    echo "--- jack_midi_dump printed:"; cat "$WORK/dump.txt"
+    fail "the peer did not receive exactly the bytes sent"
+fi
+echo "PASS: $want messages arrived byte for byte"
