@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Platform.h"
 #include "song/MainWindowLayout.h"
 
 using namespace lyrabell;
@@ -47,7 +48,9 @@ TEST(MainWindowLayout, FontsGrowWithTheScaleFactor) {
         {19200, 14400, 2.0f, 36.0f, 28.5f},
     };
     for (const Case& c : cases) {
-        const MainWindowLayout l = LayoutMainWindow(c.width, c.height, c.scale);
+        // The window covers the screen, so its width gives the scale factor.
+        EXPECT_EQ(ScreenScaleFactor(c.width), c.scale) << c.width;
+        const MainWindowLayout l = LayoutMainWindow(c.width, c.height, ScreenScaleFactor(c.width));
         EXPECT_FLOAT_EQ(l.LabelFontPoints, c.label) << c.width;
         EXPECT_FLOAT_EQ(l.WordsFontPoints, c.words) << c.width;
     }
