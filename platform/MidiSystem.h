@@ -105,7 +105,11 @@ public:
 };
 
 // The device table the program sees. Device -1 is the first port of the built-in backend;
-// devices 0..n-1 are the ports of the port backends, in backend order.
+// devices 0..n-1 are the ports of the port backends, in backend order. The backends are
+// owned by the caller and outlive this object; a null built-in backend leaves device -1
+// without a driver (NoDriver). A device is one port of one backend object, so passing the
+// same object as built-in and port backend makes -1 and 0 one device (the second open of
+// it answers Allocated).
 class MidiSystem {
 public:
     MidiSystem(MidiBackend* builtIn, std::vector<MidiBackend*> portBackends);

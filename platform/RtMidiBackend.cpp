@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <thread>
 
 namespace lyrabell {
 
@@ -12,6 +13,8 @@ namespace {
 
 // Name of our own port, as other programs see it ("Lyrabell:output" on JACK).
 constexpr const char* kOwnPortName = "output";
+constexpr int kOpenAttempts = 10;
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 // With an error callback installed RtMidi reports instead of throwing or printing; the
 // flag tells the caller that the last call failed.
@@ -159,20 +162,37 @@ int32_t RtMidiBackend::OpenPort(int index, std::unique_ptr<MidiPort>& out) {
     const PortEntry& entry = m_ports[static_cast<size_t>(index)];
     const auto api = static_cast<RtMidi::Api>(entry.api);
     auto trap = std::make_unique<ErrorTrap>();
-    std::unique_ptr<RtMidiOut> midiOut = MakeOut(api, m_clientName, *trap);
-    if (!midiOut) return midi_result::NoDriver;
+    std::unique_ptr<RtMidiOut> midiOut;
+    unsigned found = 0;
+    bool listed = false;
+    // A JACK server under load can refuse a client for a moment (the listing client of a
+    // moment ago may still be leaving), so the port is looked for a few times.
+    for (int attempt = 0; attempt < kOpenAttempts && !listed; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(kOpenRetryPause);
+        midiOut = MakeOut(api, m_clientName, *trap);
+        if (!midiOut) return midi_result::NoDriver;
+        try {
+            const unsigned count = midiOut->getPortCount();
+            for (unsigned i = 0; i < count && !listed; ++i) {
+                if (midiOut->getPortName(i) == entry.fullName) {
+                    found = i;
+                    listed = true;
+                }
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    if (!listed) return midi_result::BadDeviceId;
     try {
-        const unsigned count = midiOut->getPortCount();
-        unsigned found = count;
-        for (unsigned i = 0; i < count && found == count; ++i)
-            if (midiOut->getPortName(i) == entry.fullName) found = i;
-        if (found == count) return midi_result::BadDeviceId;
         trap->failed = false;
         midiOut->openPort(found, kOwnPortName);
         if (trap->failed || !midiOut->isPortOpen()) return midi_result::Error;
     } catch (const std::exception&) {
         return midi_result::Error;
     }
+    // JACK makes the new connection part of its graph in a later cycle; messages sent
+    // before that would leave through an unconnected port and be lost.
+    if (api == RtMidi::UNIX_JACK) std::this_thread::sleep_for(kJackSettle);
     out = std::make_unique<RtMidiPort>(std::move(trap), std::move(midiOut),
                                        api == RtMidi::UNIX_JACK);
     return midi_result::Ok;

@@ -16,7 +16,8 @@
 // Drained: the ALSA sequencer takes each message before the send returns. JACK sends in
 // its process cycle and RtMidi offers no way to ask whether its buffer is empty, so a JACK
 // port reports drained kJackSettle after its last send; closing a JACK port waits for the
-// buffer to empty as well (up to a second, inside RtMidi).
+// buffer to empty as well (up to a second, inside RtMidi). Opening a JACK port waits
+// kJackSettle too, for the new connection to take effect before the first message.
 
 #include <chrono>
 #include <string>

@@ -15,7 +15,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     jackd2 pulseaudio pulseaudio-utils
-    xvfb xauth xdotool imagemagick sox x11-utils
+    xvfb xauth xdotool imagemagick sox x11-utils python3 util-linux
   )
 fi
 

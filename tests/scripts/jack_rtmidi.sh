@@ -10,8 +10,8 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 [ -x "$CLI" ] || fail "$CLI not built"
-for tool in jackd jack_midi_dump jack_lsp jack_wait timeout stdbuf; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages jackd2, coreutils)"
+for tool in jackd jack_midi_dump jack_lsp timeout stdbuf flock; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages jackd2, coreutils, util-linux)"
 done
 
 WORK=$(mktemp -d)
@@ -38,6 +38,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Two JACK servers starting side by side (this check run from several build trees at once)
+# refuse each other's clients now and then; one at a time on this machine.
+exec 9>"${TMPDIR:-/tmp}/lyrabell-jack-check.lock"
+flock -w 240 9 || skip "another run of this check held the lock for 4 minutes"
+
 # A private server name: nothing of a JACK server the user may run is touched, and no
 # client may start a server on its own.
 export JACK_DEFAULT_SERVER="lyrabell-test-$$"
@@ -50,21 +55,35 @@ timeout 20 "$CLI" ports >"$WORK/ports-none.txt" 2>"$WORK/ports-none.err" \
 [ "$(head -n 1 "$WORK/ports-none.txt")" = "-1 MIDI Mapper" ] \
     || fail "ports without a server: first line is '$(head -n 1 "$WORK/ports-none.txt")'"
 
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$WORK/jackd.log" 2>&1 &
+jackd --no-realtime -d dummy -r 48000 -p 256 >"$WORK/jackd.log" 2>&1 9>&- &
 JACKD_PID=$!
-if ! timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || ! kill -0 "$JACKD_PID" 2>/dev/null; then
+# jack_wait -w gives up when it reaches the socket a moment before the server accepts
+# clients, so ask until a client gets in (up to 10 s).
+up=no
+for _ in $(seq 100); do
+    kill -0 "$JACKD_PID" 2>/dev/null || break
+    if timeout 5 jack_lsp >/dev/null 2>&1; then up=yes; break; fi
+    sleep 0.1
+done
+if [ "$up" != yes ]; then
     echo "--- jackd output:"; cat "$WORK/jackd.log"
     skip "the JACK server (jackd -d dummy) could not be started here"
 fi
 
-stdbuf -oL jack_midi_dump lyrabell-dump >"$WORK/dump.txt" 2>"$WORK/dump.err" &
-DUMP_PID=$!
 PEER=lyrabell-dump:input
-for _ in $(seq 100); do
+for attempt in 1 2 3; do
+    stdbuf -oL jack_midi_dump lyrabell-dump >"$WORK/dump.txt" 2>"$WORK/dump.err" 9>&- &
+    DUMP_PID=$!
+    for _ in $(seq 100); do
+        jack_lsp 2>/dev/null | grep -qx "$PEER" && break
+        kill -0 "$DUMP_PID" 2>/dev/null || break
+        sleep 0.05
+    done
     jack_lsp 2>/dev/null | grep -qx "$PEER" && break
-    sleep 0.05
+    stop "$DUMP_PID" INT
+    DUMP_PID=
 done
-jack_lsp 2>/dev/null | grep -qx "$PEER" || fail "jack_midi_dump's port $PEER did not appear"
+[ -n "$DUMP_PID" ] || { cat "$WORK/dump.err"; fail "jack_midi_dump's port $PEER did not appear"; }
 
 timeout 20 "$CLI" ports >"$WORK/ports.txt" 2>/dev/null || fail "ports: exit $?"
 [ "$(head -n 1 "$WORK/ports.txt")" = "-1 MIDI Mapper" ] || fail "ports: first line wrong"
@@ -93,6 +112,7 @@ GOT=$(received)
 if [ "$GOT" != "$EXPECTED" ]; then
     echo "--- expected:"; printf '%s\n' "$EXPECTED"
     echo "--- jack_midi_dump printed:"; cat "$WORK/dump.txt"
+    echo "--- jackd output:"; cat "$WORK/jackd.log"
     fail "the peer did not receive exactly the bytes sent"
 fi
 echo "PASS: $want messages arrived byte for byte"

@@ -1,0 +1,31 @@
+#pragma once
+// Moving playback between the MIDI output and the speaker. Only which timer runs changes:
+// Rythm <-> SpkRythm, Melody <-> PCSpk; CurrentStep, the intervals and the song state carry
+// on. The settings window calls these from its Speaker menu after its own checks (platform,
+// a failed MIDI open) and keeps the check marks and menus itself.
+
+#include "song/SongContext.h"
+
+namespace lyrabell {
+
+class Tempo;
+
+class OutputSwitch {
+public:
+    OutputSwitch(SongPorts& ports, PlaybackTimers& timers, Tempo& tempo)
+        : m_ports(ports), m_timers(timers), m_tempo(tempo) {}
+
+    // "Internal PC Speaker": a running MIDI sequencer is replaced by its speaker twin,
+    // UsePcSpeaker becomes true and the MIDI notes are stopped.
+    void UseInternalSpeaker();
+    // "External Speakers": the speaker sequencer is replaced by its MIDI twin, UsePcSpeaker
+    // becomes false and the speaker is silenced.
+    void UseExternalSpeakers();
+
+private:
+    SongPorts& m_ports;
+    PlaybackTimers& m_timers;
+    Tempo& m_tempo;
+};
+
+}  // namespace lyrabell

@@ -1,0 +1,110 @@
+#include "tools/TraceAdapters.h"
+
+#include <cstdio>
+
+#include "keyboard/NoteTables.h"
+
+namespace lyrabell::cli {
+
+JsonObject TraceLog::Event(std::string_view ev) const {
+    JsonObject event;
+    event.Int("t", m_now()).Str("ev", ev);
+    return event;
+}
+
+const char* LabelName(TransportLabel label) {
+    switch (label) {
+        case TransportLabel::Opener: return "Opener";
+        case TransportLabel::Play: return "Play";
+        case TransportLabel::Tune: return "Tune";
+        case TransportLabel::Pause: return "Pause";
+        case TransportLabel::Stopper: return "Stopper";
+        case TransportLabel::Key: return "Key";
+        case TransportLabel::Exiter: return "Exiter";
+    }
+    return "?";
+}
+
+std::string HexBytes(const uint8_t* bytes, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X", bytes[i]);
+        if (i) out += ' ';
+        out += buf;
+    }
+    return out;
+}
+
+void TraceWords::SetText(const std::string& text) {
+    m_text = text;
+    m_log.Add(m_log.Event("words").Str("text", text));
+}
+
+void TraceWords::SetSelection(int start, int length) {
+    m_log.Add(m_log.Event("select").Int("start", start).Int("len", length));
+}
+
+void TraceWords::ScrollLines(int lines) { m_log.Add(m_log.Event("scroll").Int("lines", lines)); }
+
+TraceLabels::TraceLabels(TraceLog& log) : m_log(log) {
+    // As the window creates them: OPEN, MIDI and EXIT enabled.
+    m_enabled[static_cast<size_t>(TransportLabel::Opener)] = true;
+    m_enabled[static_cast<size_t>(TransportLabel::Key)] = true;
+    m_enabled[static_cast<size_t>(TransportLabel::Exiter)] = true;
+}
+
+void TraceLabels::SetLabelEnabled(TransportLabel label, bool enabled) {
+    bool& slot = m_enabled[static_cast<size_t>(label)];
+    if (slot == enabled) return;
+    slot = enabled;
+    m_log.Add(m_log.Event("label").Str("name", LabelName(label)).Bool("enabled", enabled));
+}
+
+bool TraceLabels::LabelEnabled(TransportLabel label) const {
+    return m_enabled[static_cast<size_t>(label)];
+}
+
+void TraceKeys::Key(const char* op, int16_t note) {
+    if (NoteToKeyIndex(note) < 0) return;
+    m_log.Add(m_log.Event("key").Str("op", op).Int("note", note));
+}
+
+void TraceKeys::HighlightKey(int16_t note) { Key("light", note); }
+void TraceKeys::UnhighlightKey(int16_t note) { Key("unlight", note); }
+void TraceKeys::ClearKeyHighlights() { m_log.Add(m_log.Event("keys").Str("op", "clear")); }
+
+void TraceSpeaker::On(float hz) { m_log.Add(m_log.Event("spk").Str("op", "on").Num("hz", hz)); }
+void TraceSpeaker::Off() { m_log.Add(m_log.Event("spk").Str("op", "off")); }
+void TraceSpeaker::Beep(float hz, int32_t ms) {
+    m_log.Add(m_log.Event("spk").Str("op", "beep").Num("hz", hz).Int("ms", ms));
+}
+
+namespace {
+
+class TracePort : public MidiPort {
+public:
+    explicit TracePort(TraceLog& log) : m_log(log) {}
+    int32_t Send(const uint8_t* bytes, size_t count) override {
+        const bool sysex = count > 0 && bytes[0] == 0xF0;
+        m_log.Add(m_log.Event(sysex ? "sysex" : "midi").Str("msg", HexBytes(bytes, count)));
+        return midi_result::Ok;
+    }
+    int32_t Reset() override {
+        m_log.Add(m_log.Event("midi-reset"));
+        return midi_result::Ok;
+    }
+
+private:
+    TraceLog& m_log;
+};
+
+}  // namespace
+
+int32_t TraceMidiBackend::OpenPort(int index, std::unique_ptr<MidiPort>& out) {
+    if (index != 0) return midi_result::BadDeviceId;
+    out = std::make_unique<TracePort>(m_log);
+    return midi_result::Ok;
+}
+
+}  // namespace lyrabell::cli

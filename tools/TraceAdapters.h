@@ -1,0 +1,135 @@
+#pragma once
+// Recorders at every seam of the song logic for the trace: each call that the window would
+// show or sound becomes one JSON line stamped with the virtual time.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "keyboard/KeyLights.h"
+#include "platform/Dialogs.h"
+#include "platform/MidiSystem.h"
+#include "platform/Speaker.h"
+#include "song/KeySetView.h"
+#include "song/SongViews.h"
+#include "tools/TraceJson.h"
+
+namespace lyrabell {
+class Timer;
+}
+
+namespace lyrabell::cli {
+
+// The lines of one trace, in order; nothing reaches standard output before the run is over.
+class TraceLog {
+public:
+    explicit TraceLog(std::function<int64_t()> now) : m_now(std::move(now)) {}
+    // A new event object with "t" and "ev" filled in; Add() it when complete.
+    JsonObject Event(std::string_view ev) const;
+    void Add(const JsonObject& event) { m_lines.push_back(event.Line()); }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    std::function<int64_t()> m_now;
+    std::vector<std::string> m_lines;
+};
+
+const char* LabelName(TransportLabel label);
+// Bytes from the lowest, two hex digits each: "90 3C 78".
+std::string HexBytes(const uint8_t* bytes, size_t count);
+
+class TraceWords : public WordsView {
+public:
+    explicit TraceWords(TraceLog& log) : m_log(log) {}
+    void SetText(const std::string& text) override;
+    std::string Text() const override { return m_text; }
+    void SetSelection(int start, int length) override;
+    void ScrollLines(int lines) override;
+
+private:
+    TraceLog& m_log;
+    std::string m_text;
+};
+
+class TraceLabels : public TransportView {
+public:
+    explicit TraceLabels(TraceLog& log);
+    void SetLabelEnabled(TransportLabel label, bool enabled) override;
+    bool LabelEnabled(TransportLabel label) const override;
+
+private:
+    TraceLog& m_log;
+    std::array<bool, kTransportLabelCount> m_enabled{};
+};
+
+// Only notes that have an on-screen key (29..88) reach a key, as on the window.
+class TraceKeys : public KeyLights {
+public:
+    explicit TraceKeys(TraceLog& log) : m_log(log) {}
+    void HighlightKey(int16_t note) override;
+    void UnhighlightKey(int16_t note) override;
+    void ClearKeyHighlights() override;
+
+private:
+    void Key(const char* op, int16_t note);
+    TraceLog& m_log;
+};
+
+class TraceSpeaker : public Speaker {
+public:
+    explicit TraceSpeaker(TraceLog& log) : m_log(log) {}
+    void On(float hz) override;
+    void Off() override;
+    void Beep(float hz, int32_t ms) override;
+
+private:
+    TraceLog& m_log;
+};
+
+// A MIDI backend with one port that writes every message it is handed.
+class TraceMidiBackend : public MidiBackend {
+public:
+    explicit TraceMidiBackend(TraceLog& log) : m_log(log) {}
+    std::string Name() const override { return "Trace"; }
+    int PortCount() override { return 1; }
+    std::string PortName(int index) override { return index == 0 ? "Trace" : ""; }
+    int32_t OpenPort(int index, std::unique_ptr<MidiPort>& out) override;
+
+private:
+    TraceLog& m_log;
+};
+
+// The file dialog answers the trace's song, or cancels.
+class TraceFileDialog : public FileDialog {
+public:
+    std::string OpenFile(const FileDialogRequest&) override { return m_answer; }
+    void Answer(std::string path) { m_answer = std::move(path); }
+
+private:
+    std::string m_answer;
+};
+
+// The KeySet dialog without a window: its controls' values only.
+class TraceKeySet : public KeySetView {
+public:
+    bool Exists() const override { return m_exists; }
+    void Create() override { m_exists = true; m_shown = false; m_bar = 0; m_caption.clear(); }
+    void Destroy() override { m_exists = false; m_shown = false; }
+    void SetOldKeyCaption(const std::string& caption) override { m_caption = caption; }
+    void SetBarValue(int value) override { m_bar = value; }
+    int BarValue() const override { return m_bar; }
+    void Show() override { m_shown = true; }
+    void Hide() override { m_shown = false; }
+    bool Shown() const override { return m_shown; }
+    const std::string& Caption() const { return m_caption; }
+
+private:
+    bool m_exists = false;
+    bool m_shown = false;
+    int m_bar = 0;
+    std::string m_caption;
+};
+
+}  // namespace lyrabell::cli
