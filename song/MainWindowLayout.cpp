@@ -1,8 +1,5 @@
 #include "song/MainWindowLayout.h"
 
-#include <cmath>
-
-#include "platform/Platform.h"
 
 namespace lyrabell {
 
@@ -35,10 +32,6 @@ MainWindowLayout LayoutMainWindow(float widthTwips, float heightTwips, float sca
     layout.RightBorder = {0.95f * w, 0.045f * w, 0.05f * w, 0.45f * h};
     layout.TopBorder = {0.0f, 0.0f, w, 0.06f * h};
     return layout;
-}
-
-int TwipsToPixels(float twips) {
-    return static_cast<int>(std::lrint(twips / static_cast<float>(kTwipsPerPixel)));
 }
 
 }  // namespace lyrabell

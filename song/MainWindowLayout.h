@@ -41,7 +41,4 @@ constexpr float kLabelFontPoints = 18.0f;
 // (1, 1.25, 1.6 or 2).
 MainWindowLayout LayoutMainWindow(float widthTwips, float heightTwips, float scale);
 
-// Twips to logical pixels, ties to even, as a control's place ends up on the screen.
-int TwipsToPixels(float twips);
-
 }  // namespace lyrabell

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include "keyboard/widgets/Twips.h"
 #include "song/widgets/BorderPictures.h"
 
 namespace lyrabell {

@@ -1,12 +1,14 @@
 #include "song/widgets/KeySetDialog.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "keyboard/widgets/Twips.h"
 #include "platform/Platform.h"
-#include "song/MainWindowLayout.h"
 
 namespace lyrabell {
 
@@ -42,7 +44,7 @@ KeySetDialog::KeySetDialog(QWidget* parent)
     keyFont.setPointSizeF(12.0);
     m_oldKey->setFont(keyFont);
     m_oldKey->setGeometry(TwipsGeometry(630, 165, 4005, 450));
-    SetOriginalKey("");
+    SetOldKeyCaption("Original Key is ");
 
     m_keyScale = new QLabel(ScaleText(), this);
     m_keyScale->setObjectName(QStringLiteral("KeyScale"));
@@ -76,8 +78,8 @@ void KeySetDialog::PlaceOnScreen(const QRect& screen) {
     move(screen.left() + TwipsToPixels(0.2f * w), screen.top() + TwipsToPixels(0.1f * h));
 }
 
-void KeySetDialog::SetOriginalKey(const std::string& key) {
-    m_oldKey->setText(QStringLiteral("Original Key is ") + QString::fromStdString(key));
+void KeySetDialog::SetOldKeyCaption(const std::string& caption) {
+    m_oldKey->setText(QString::fromStdString(caption));
 }
 
 void KeySetDialog::SetScrollValue(int halfSteps) {
@@ -91,6 +93,63 @@ int KeySetDialog::ScrollValue() const {
 void KeySetDialog::closeEvent(QCloseEvent* event) {
     emit closedByUser();
     QWidget::closeEvent(event);
+}
+
+KeySetWindow::~KeySetWindow() {
+    delete m_dialog.data();
+}
+
+void KeySetWindow::Create() {
+    if (Exists()) return;
+    m_dialog = new KeySetDialog(m_owner);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_dialog->PlaceOnScreen(screen ? screen->geometry() : QRect(0, 0, 640, 480));
+    QObject::connect(m_dialog, &KeySetDialog::okClicked, m_dialog, [this] {
+        if (OnOk) OnOk();
+    });
+    QObject::connect(m_dialog, &KeySetDialog::cancelClicked, m_dialog, [this] {
+        if (OnCancel) OnCancel();
+    });
+    QObject::connect(m_dialog, &KeySetDialog::closedByUser, m_dialog, [this] {
+        if (OnClosed) OnClosed();
+    });
+}
+
+void KeySetWindow::Destroy() {
+    // Called from the dialog's own close event too: deleted once control is back in the
+    // event loop, but gone for the logic at once.
+    if (KeySetDialog* dialog = m_dialog.data()) {
+        m_dialog.clear();
+        dialog->hide();
+        dialog->deleteLater();
+    }
+}
+
+void KeySetWindow::SetOldKeyCaption(const std::string& caption) {
+    if (Exists()) m_dialog->SetOldKeyCaption(caption);
+}
+
+void KeySetWindow::SetBarValue(int value) {
+    if (Exists()) m_dialog->SetScrollValue(value);
+}
+
+int KeySetWindow::BarValue() const {
+    return Exists() ? m_dialog->ScrollValue() : 0;
+}
+
+void KeySetWindow::Show() {
+    if (!Exists()) return;
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void KeySetWindow::Hide() {
+    if (Exists()) m_dialog->hide();
+}
+
+bool KeySetWindow::Shown() const {
+    return Exists() && m_dialog->isVisible();
 }
 
 }  // namespace lyrabell

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "song/LyricDisplay.h"
 #include "song/MainWindowLayout.h"
 
 namespace lyrabell {
@@ -108,10 +109,6 @@ int LyricTextMap::LogicalEnd(int document) const {
     return static_cast<int>(it - m_documentPos.begin());
 }
 
-int LyricCaretSize(float scale) {
-    return static_cast<int>(std::lrint(22.0f * scale));
-}
-
 LyricBox::LyricBox(QWidget* parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("Words"));
     setFrameShape(QFrame::NoFrame);
@@ -125,6 +122,8 @@ LyricBox::LyricBox(QWidget* parent) : QTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
+    // The box's own thin text cursor gives way to the block caret.
+    setCursorWidth(0);
 
     QFont font(QStringLiteral("Times New Roman"));
     font.setBold(true);

@@ -42,9 +42,6 @@ private:
     std::vector<int> m_documentPos;  // per logical position 0..Length()
 };
 
-// Caret width and height in pixels: 22 times the scale factor, ties to even.
-int LyricCaretSize(float scale);
-
 class LyricBox : public QTextEdit, public WordsView {
     Q_OBJECT
 public:

@@ -4,6 +4,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
+#include "keyboard/widgets/Twips.h"
+
 namespace lyrabell {
 
 namespace {
@@ -40,6 +42,9 @@ TransportLabelWidget::TransportLabelWidget(TransportLabel label, const QString& 
     : QLabel(caption, parent), m_label(label) {
     setObjectName(QString::fromLatin1(ObjectName(label)));
     setAutoFillBackground(false);
+    // Drawn in the window-text role whatever the window's background role (a child of a
+    // button-coloured window would otherwise take the button-text role).
+    setForegroundRole(QPalette::WindowText);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     setFont(LabelFont(kLabelFontPoints));

@@ -46,7 +46,7 @@ TEST(KeySetDialog, ControlsStandAtTheirPlacesWithTheirTexts) {
 
 TEST(KeySetDialog, KeyTextScrollValueAndPlaceOnTheScreen) {
     KeySetDialog dialog;
-    dialog.SetOriginalKey("Eb");
+    dialog.SetOldKeyCaption("Original Key is Eb");
     EXPECT_EQ(dialog.OldKey()->text(), QStringLiteral("Original Key is Eb"));
     dialog.SetScrollValue(3);
     EXPECT_EQ(dialog.ScrollValue(), 3);

@@ -149,10 +149,7 @@ TEST(LyricBox, ScrollsByWholeLinesAndStopsAtTheEnd) {
 
 TEST(LyricBox, CaretIsAGreyBlockSizedByTheScaleFactor) {
     struct Case { float scale; int size; };
-    const Case cases[] = {{1.0f, 22}, {1.25f, 28}, {1.6f, 35}, {2.0f, 44}};
-    for (const Case& c : cases) EXPECT_EQ(LyricCaretSize(c.scale), c.size) << c.scale;
-
-    for (const Case& c : {cases[1], cases[2]}) {
+    for (const Case& c : {Case{1.0f, 22}, Case{1.25f, 28}, Case{1.6f, 35}, Case{2.0f, 44}}) {
         auto box = ShownBox();
         box->SetScaleFactor(c.scale);
         box->SetText(kSheet);

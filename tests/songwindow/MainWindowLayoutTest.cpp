@@ -64,11 +64,3 @@ TEST(MainWindowLayout, SideStripsFollowTheWidthOnAWideWindow) {
     EXPECT_FLOAT_EQ(l.RightBorder.Left, 18240);
     EXPECT_FLOAT_EQ(l.LeftBorder.Height, l.Words.Height);
 }
-
-TEST(MainWindowLayout, TwipsBecomePixelsRoundedHalfToEven) {
-    EXPECT_EQ(TwipsToPixels(288.0f), 19);    // 19.2
-    EXPECT_EQ(TwipsToPixels(3960.0f), 264);
-    EXPECT_EQ(TwipsToPixels(22.5f), 2);      // 1.5 -> 2
-    EXPECT_EQ(TwipsToPixels(37.5f), 2);      // 2.5 -> 2
-    EXPECT_EQ(TwipsToPixels(8544.0f), 570);  // 569.6
-}

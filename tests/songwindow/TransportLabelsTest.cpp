@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -20,12 +21,24 @@ QColor Colour(QPalette::ColorRole role) {
     return QApplication::palette().color(QPalette::Active, role);
 }
 
+// Pixels of the label drawn in exactly this colour (the text's solid strokes).
+int DrawnIn(QLabel* label, const QColor& colour) {
+    const QImage image = label->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
 struct Window {
     std::unique_ptr<QWidget> widget = std::make_unique<QWidget>();
     TransportLabels* labels = nullptr;
 
     Window() {
         widget->resize(640, 480);
+        // As the main window: the button-face colour behind the labels.
+        widget->setBackgroundRole(QPalette::Button);
+        widget->setAutoFillBackground(true);
         labels = new TransportLabels(widget.get());
         labels->ApplyLayout(LayoutMainWindow(9600.0f, 7200.0f, 1.0f));
         widget->show();
@@ -89,6 +102,9 @@ TEST(TransportLabels, LabelUnderTheMouseTakesTheWindowTextColour) {
     w.MoveTo(QPoint(320, 420));
     w.MoveTo(w.CentreOf(TransportLabel::Play));
     EXPECT_EQ(w.labels->LabelColour(TransportLabel::Play), Colour(QPalette::WindowText));
+    QLabel* play = w.labels->Label(TransportLabel::Play);
+    EXPECT_GT(DrawnIn(play, Colour(QPalette::WindowText)), 50);
+    EXPECT_EQ(DrawnIn(play, Colour(QPalette::HighlightedText)), 0);
     for (TransportLabel other : kAll) {
         if (other == TransportLabel::Play) continue;
         EXPECT_EQ(w.labels->LabelColour(other), Colour(QPalette::HighlightedText));
@@ -99,6 +115,8 @@ TEST(TransportLabels, LabelUnderTheMouseTakesTheWindowTextColour) {
     for (TransportLabel label : kAll) {
         EXPECT_EQ(w.labels->LabelColour(label), Colour(QPalette::HighlightedText));
     }
+    EXPECT_GT(DrawnIn(play, Colour(QPalette::HighlightedText)), 50);
+    EXPECT_EQ(DrawnIn(play, Colour(QPalette::WindowText)), 0);
 
     // A disabled label passes the mouse to the window, and stays greyed.
     w.MoveTo(w.CentreOf(TransportLabel::Opener));
