@@ -77,18 +77,23 @@ private:
     TraceLog& m_log;
 };
 
+// Every call is recorded, then handed on to the speaker set with Forward (the render's).
 class TraceSpeaker : public Speaker {
 public:
     explicit TraceSpeaker(TraceLog& log) : m_log(log) {}
     void On(float hz) override;
     void Off() override;
     void Beep(float hz, int32_t ms) override;
+    void Forward(Speaker* to) { m_forward = to; }
 
 private:
     TraceLog& m_log;
+    Speaker* m_forward = nullptr;
 };
 
-// A MIDI backend with one port that writes every message it is handed.
+// A MIDI backend with one port that writes every message it is handed. With Forward set
+// (before the port is opened), the port also opens port 0 of that backend and hands every
+// message on to it; a failing open there fails this open with its code.
 class TraceMidiBackend : public MidiBackend {
 public:
     explicit TraceMidiBackend(TraceLog& log) : m_log(log) {}
@@ -96,9 +101,11 @@ public:
     int PortCount() override { return 1; }
     std::string PortName(int index) override { return index == 0 ? "Trace" : ""; }
     int32_t OpenPort(int index, std::unique_ptr<MidiPort>& out) override;
+    void Forward(MidiBackend* to) { m_forward = to; }
 
 private:
     TraceLog& m_log;
+    MidiBackend* m_forward = nullptr;
 };
 
 // The file dialog answers the trace's song, or cancels.

@@ -53,6 +53,9 @@ public:
     MidiSystem& Midi() { return m_midiSystem; }
     MidiMessages& Messages() { return m_messages; }
     SongPlayer& Player() { return *m_player; }
+    // The recorders of device -1 and of the speaker, for a caller that also sounds them.
+    TraceMidiBackend& MidiRecorder() { return m_backend; }
+    TraceSpeaker& SpeakerRecorder() { return m_speaker; }
 
 private:
     std::string m_songPath;
