@@ -96,7 +96,7 @@ TEST(RenderCommand, SpeakerToneStartsOnItsExactFrameAtTheNotesPitch) {
     const Rendered r = Render({song, flagged, "--speaker", "--do", "open; melody; end"});
     ASSERT_EQ(r.run.status, 0) << r.run.err.toStdString();
     // The square wave is written sample by sample: no block rounding.
-    EXPECT_EQ(FirstAbove(r.mono, 0, 0.05f), r.FrameAt(beepMs));
+    EXPECT_EQ(FirstAbove(r.mono, 0, kToneAmplitude / 2), r.FrameAt(beepMs));
     const size_t from = r.FrameAt(beepMs + 10), count = size_t(r.rate / 5);
     EXPECT_NEAR(StrongestFrequency(r.mono.data() + from, count, r.rate, 200, 400), beepHz, 1.0);
 
