@@ -38,7 +38,9 @@ constexpr int kSynthBlockFrames = 64;
 // period (256 frames, 5.3 ms) plus the scheduling jitter of callbacks, so onsets keep the
 // spacing with which they were sent.
 constexpr int kLiveLatencyMs = 25;
-constexpr float kToneAmplitude = 0.15f;
+// The square wave's level (its RMS equals its amplitude, about -26 dBFS): near the synth's
+// loudness, so switching the output in the middle of a song keeps the level.
+constexpr float kToneAmplitude = 0.05f;
 constexpr size_t kMaxSysExBytes = 256;
 
 enum class MixerEventKind : uint8_t {

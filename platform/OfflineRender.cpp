@@ -68,38 +68,78 @@ void OfflineRenderer::Render(double untilMs) {
     int64_t pos = m_mixer.Position();
     while (pos < until) {
         const int64_t n = std::min(kRenderChunkFrames, until - pos);
-        const size_t offset = m_samples.size();
-        m_samples.resize(offset + size_t(n) * kStreamChannels);
+        float* out = nullptr;
+        if (m_sink) {
+            m_chunk.resize(size_t(n) * kStreamChannels);
+            out = m_chunk.data();
+        } else {
+            const size_t offset = m_samples.size();
+            m_samples.resize(offset + size_t(n) * kStreamChannels);
+            out = m_samples.data() + offset;
+        }
         m_consumed = 0;
-        m_mixer.Render(m_samples.data() + offset, int(n), *this);
+        m_mixer.Render(out, int(n), *this);
         m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(m_consumed));
+        if (m_sink) m_sink(out, size_t(n));
         pos += n;
     }
 }
 
 std::vector<float> OfflineRenderer::MonoSamples() const {
-    std::vector<float> mono(FrameCount());
+    std::vector<float> mono(m_samples.size() / kStreamChannels);
     for (size_t i = 0; i < mono.size(); ++i)
         mono[i] = 0.5f * (m_samples[2 * i] + m_samples[2 * i + 1]);
     return mono;
 }
 
 bool OfflineRenderer::WriteWav(const std::string& path, std::string& error) const {
+    WavWriter writer;
+    if (!writer.Open(path, error)) return false;
+    writer.Write(m_samples.data(), m_samples.size() / kStreamChannels);
+    return writer.Close(error);
+}
+
+struct WavWriter::SndFile {
+    SNDFILE* handle = nullptr;
+};
+
+WavWriter::~WavWriter() {
+    std::string ignored;
+    Close(ignored);
+}
+
+bool WavWriter::Open(const std::string& path, std::string& error) {
+    if (m_file) Close(error);
     SF_INFO info{};
     info.samplerate = kSampleRate;
     info.channels = kStreamChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) {
+    SNDFILE* handle = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!handle) {
         error = "Cannot write " + path + ": " + sf_strerror(nullptr);
         return false;
     }
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const auto frames = sf_count_t(FrameCount());
-    const sf_count_t written = sf_writef_float(file, m_samples.data(), frames);
-    sf_close(file);
-    if (written != frames) {
-        error = "Cannot write all of " + path;
+    sf_command(handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    m_file = new SndFile{handle};
+    m_path = path;
+    m_failed = false;
+    return true;
+}
+
+bool WavWriter::Write(const float* interleaved, size_t frames) {
+    if (!m_file || m_failed) return false;
+    const auto count = sf_count_t(frames);
+    if (sf_writef_float(m_file->handle, interleaved, count) != count) m_failed = true;
+    return !m_failed;
+}
+
+bool WavWriter::Close(std::string& error) {
+    if (!m_file) return true;
+    const bool closed = sf_close(m_file->handle) == 0;
+    delete m_file;
+    m_file = nullptr;
+    if (m_failed || !closed) {
+        error = "Cannot write all of " + m_path;
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The mixer driven without a device: events are stamped by a virtual time in milliseconds
 // and applied at that frame of the rendered stream; Render() appends frames up to a time,
-// kept in memory (float stereo, 48 kHz) for analysis or for WriteWav.
+// kept in memory (float stereo, 48 kHz) for analysis or for WriteWav, or handed chunk by
+// chunk to a sink (SetFrameSink, e.g. a WavWriter) so a long song needs no memory for it.
 //
 // Typical use, a song rendered offline:
 //   auto r = OfflineRenderer::Create("", error);     // the standard SoundFont lookup
@@ -12,6 +13,7 @@
 // the start of the next Render.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +40,13 @@ public:
     Speaker& PcSpeaker() { return *m_speaker; }
 
     void Render(double untilMs);
+    // Chunks of at most 4096 frames, interleaved L R, in stream order. While a sink is set,
+    // rendered frames go only to it (Samples() stays as it was); an empty sink keeps them
+    // in memory again. FrameCount() and RenderedMs() count every rendered frame.
+    using FrameSink = std::function<void(const float* interleaved, size_t frames)>;
+    void SetFrameSink(FrameSink sink) { m_sink = std::move(sink); }
     double RenderedMs() const { return double(FrameCount()) * 1000.0 / kSampleRate; }
-    size_t FrameCount() const { return m_samples.size() / kStreamChannels; }
+    size_t FrameCount() const { return size_t(m_mixer.Position()); }
     const std::vector<float>& Samples() const { return m_samples; }  // interleaved L R
     std::vector<float> MonoSamples() const;
     bool WriteWav(const std::string& path, std::string& error) const;
@@ -65,6 +72,30 @@ private:
     std::vector<MixerEvent> m_pending;  // sorted by frame, then by posting order
     size_t m_consumed = 0;              // of m_pending, during a Render
     std::vector<float> m_samples;
+    std::vector<float> m_chunk;  // a sink's chunk
+    FrameSink m_sink;
+};
+
+// A 48 kHz stereo 16-bit WAV written in pieces (samples beyond +-1 are clipped). A file
+// that was opened and not closed is completed by the destructor.
+class WavWriter {
+public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    bool Open(const std::string& path, std::string& error);
+    // False once any write has failed; the rest are then skipped.
+    bool Write(const float* interleaved, size_t frames);
+    // Completes the header; false with a reason when a write or the close failed.
+    bool Close(std::string& error);
+
+private:
+    struct SndFile;
+    std::string m_path;
+    SndFile* m_file = nullptr;
+    bool m_failed = false;
 };
 
 // Reads any file libsndfile knows, mixed down to mono.

@@ -74,27 +74,37 @@ void TraceKeys::HighlightKey(int16_t note) { Key("light", note); }
 void TraceKeys::UnhighlightKey(int16_t note) { Key("unlight", note); }
 void TraceKeys::ClearKeyHighlights() { m_log.Add(m_log.Event("keys").Str("op", "clear")); }
 
-void TraceSpeaker::On(float hz) { m_log.Add(m_log.Event("spk").Str("op", "on").Num("hz", hz)); }
-void TraceSpeaker::Off() { m_log.Add(m_log.Event("spk").Str("op", "off")); }
+void TraceSpeaker::On(float hz) {
+    m_log.Add(m_log.Event("spk").Str("op", "on").Num("hz", hz));
+    if (m_forward) m_forward->On(hz);
+}
+void TraceSpeaker::Off() {
+    m_log.Add(m_log.Event("spk").Str("op", "off"));
+    if (m_forward) m_forward->Off();
+}
 void TraceSpeaker::Beep(float hz, int32_t ms) {
     m_log.Add(m_log.Event("spk").Str("op", "beep").Num("hz", hz).Int("ms", ms));
+    if (m_forward) m_forward->Beep(hz, ms);
 }
 
 namespace {
 
 class TracePort : public MidiPort {
 public:
-    explicit TracePort(TraceLog& log) : m_log(log) {}
+    TracePort(TraceLog& log, std::unique_ptr<MidiPort> forward)
+        : m_log(log), m_forward(std::move(forward)) {}
     int32_t Send(const uint8_t* bytes, size_t count) override {
         const bool sysex = count > 0 && bytes[0] == 0xF0;
         m_log.Add(m_log.Event(sysex ? "sysex" : "midi").Str("msg", HexBytes(bytes, count)));
-        return midi_result::Ok;
+        return m_forward ? m_forward->Send(bytes, count) : midi_result::Ok;
     }
     // The device reset itself is recorded where the logic asks for it, with its result.
-    int32_t Reset() override { return midi_result::Ok; }
+    int32_t Reset() override { return m_forward ? m_forward->Reset() : midi_result::Ok; }
+    bool Drained() override { return !m_forward || m_forward->Drained(); }
 
 private:
     TraceLog& m_log;
+    std::unique_ptr<MidiPort> m_forward;
 };
 
 }  // namespace
@@ -106,7 +116,11 @@ std::string TraceMidiBackend::PortName(int index) {
 int32_t TraceMidiBackend::OpenPort(int index, std::unique_ptr<MidiPort>& out) {
     if (index < 0 || index >= PortCount()) return midi_result::BadDeviceId;
     if (m_failOpen != midi_result::Ok) return m_failOpen;
-    out = std::make_unique<TracePort>(m_log);
+    std::unique_ptr<MidiPort> forward;
+    if (m_forward) {
+        if (int32_t rc = m_forward->OpenPort(0, forward); rc != midi_result::Ok) return rc;
+    }
+    out = std::make_unique<TracePort>(m_log, std::move(forward));
     return midi_result::Ok;
 }
 

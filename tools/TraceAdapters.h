@@ -77,19 +77,24 @@ private:
     TraceLog& m_log;
 };
 
+// Every call is recorded, then handed on to the speaker set with Forward (the render's).
 class TraceSpeaker : public Speaker {
 public:
     explicit TraceSpeaker(TraceLog& log) : m_log(log) {}
     void On(float hz) override;
     void Off() override;
     void Beep(float hz, int32_t ms) override;
+    void Forward(Speaker* to) { m_forward = to; }
 
 private:
     TraceLog& m_log;
+    Speaker* m_forward = nullptr;
 };
 
 // A MIDI backend whose ports write every message they are handed (one port, "Trace",
-// unless told otherwise).
+// unless told otherwise). With Forward set (before a port is opened), a port also opens
+// port 0 of that backend and hands every message on to it; a failing open there fails this
+// open with its code.
 class TraceMidiBackend : public MidiBackend {
 public:
     explicit TraceMidiBackend(TraceLog& log, std::vector<std::string> ports = {"Trace"})
@@ -101,11 +106,13 @@ public:
     void SetPorts(std::vector<std::string> ports) { m_ports = std::move(ports); }
     // Every open answers this code instead of opening (0: opens succeed).
     void SetFailOpen(int32_t code) { m_failOpen = code; }
+    void Forward(MidiBackend* to) { m_forward = to; }
 
 private:
     TraceLog& m_log;
     std::vector<std::string> m_ports;
     int32_t m_failOpen = 0;
+    MidiBackend* m_forward = nullptr;
 };
 
 // The file dialog answers the trace's song, or cancels.

@@ -170,6 +170,14 @@ void TraceSession::RunToEnd() {
     if (!m_clock.RunUntil(idle, limit)) m_clock.Advance(limit - m_clock.Now());
 }
 
+void RunStep(TraceSession& session, const ScriptStep& step) {
+    if (session.Ended()) return;
+    if (step.TextAction)
+        step.TextAction->Run(session, step.Argument);
+    else
+        step.Action->Run(session, step.Number);
+}
+
 std::optional<std::vector<ScriptStep>> ParseScript(const std::string& script, std::string& error) {
     std::vector<ScriptStep> steps;
     size_t from = 0;
@@ -263,10 +271,7 @@ int RunTrace(const std::vector<std::string>& args, std::ostream& out, std::ostre
     session.StartUp();
     for (const ScriptStep& step : *steps) {
         if (session.Ended()) break;
-        if (step.TextAction)
-            step.TextAction->Run(session, step.Argument);
-        else
-            step.Action->Run(session, step.Number);
+        RunStep(session, step);
         if (!session.Ended()) session.EmitState();
     }
     if (!session.Ended()) session.EmitState();

@@ -55,8 +55,9 @@ public:
     MidiSystem& Midi() { return m_midiSystem; }
     MidiMessages& Messages() { return m_messages; }
     SongPlayer& Player() { return *m_player; }
-    TraceSpeaker& Spk() { return m_speaker; }
-    TraceMidiBackend& BuiltInBackend() { return m_backend; }
+    // The recorders of device -1 and of the speaker, for a caller that also sounds them.
+    TraceMidiBackend& MidiRecorder() { return m_backend; }
+    TraceSpeaker& SpeakerRecorder() { return m_speaker; }
     // The system ports the trace lists (none unless an option names some).
     TraceMidiBackend& PortBackend() { return m_portBackend; }
     TraceSettings& Settings() { return *m_settings; }
@@ -145,6 +146,10 @@ struct ScriptStep {
 };
 
 inline constexpr const char* kDefaultScript = "open; play; end";
+
+// Runs one step of a checked script (an action with a number, or with a text). Nothing runs
+// once the program has ended at once.
+void RunStep(TraceSession& session, const ScriptStep& step);
 
 // The script checked as a whole; on a fault, error names it and nothing is returned.
 std::optional<std::vector<ScriptStep>> ParseScript(const std::string& script, std::string& error);

@@ -78,10 +78,10 @@ TraceSettings::TraceSettings(TraceSession& session)
       m_input(session.Log()),
       m_starter(session.Log()),
       m_view(session.Log()),
-      m_settings(session.State(), session.Messages(), session.Spk(), m_boxes, m_input, m_starter),
+      m_settings(session.State(), session.Messages(), session.SpeakerRecorder(), m_boxes, m_input, m_starter),
       m_resets(session.State(), session.Midi(), m_boxes, m_settings),
       m_output(session.State(), session.Midi(), session.Messages(), m_settings, m_boxes, m_starter,
-               session.Spk(), OutputTimers{},
+               session.SpeakerRecorder(), OutputTimers{},
                OutputSelectionHooks{
                    // The trace is always the only copy.
                    [] { return false; },
@@ -255,7 +255,7 @@ struct Registration {
                 const auto code = Whole(value);
                 if (!code || *code < 1 || *code > std::numeric_limits<int32_t>::max())
                     return "bad result code '" + value + "' for --fail-open (1 to 2147483647)";
-                s.BuiltInBackend().SetFailOpen(static_cast<int32_t>(*code));
+                s.MidiRecorder().SetFailOpen(static_cast<int32_t>(*code));
                 s.PortBackend().SetFailOpen(static_cast<int32_t>(*code));
                 return std::nullopt;
             },

@@ -6,10 +6,18 @@
 
 #include "keyboard/OnScreenKeyboard.h"
 #include "platform/MidiSystem.h"
+#include "platform/Platform.h"
+#include "platform/ProfileFile.h"
+#include "platform/QtTimers.h"
 #include "platform/RtMidiBackend.h"
 #include "platform/SoundEngine.h"
 #include "platform/Speaker.h"
+#include "platform/widgets/QtFileDialog.h"
+#include "song/SongPlayer.h"
+#include "song/widgets/KeySetDialog.h"
+#include "song/widgets/LyricBox.h"
 #include "song/widgets/PianoWindow.h"
+#include "song/widgets/TransportLabels.h"
 #include "sound/MidiMessages.h"
 
 namespace lyrabell {
@@ -48,14 +56,45 @@ private:
 
 std::unique_ptr<AppOutputs> MakeSystemOutputs() { return std::make_unique<SystemOutputs>(); }
 
-App::App(std::unique_ptr<AppOutputs> outputs) : m_outputs(std::move(outputs)) {
+App::App(std::unique_ptr<AppOutputs> outputs, std::unique_ptr<FileDialog> fileDialog)
+    : m_outputs(std::move(outputs)), m_files(std::move(fileDialog)) {
     m_midi = std::make_unique<MidiSystem>(m_outputs->BuiltIn(), m_outputs->Ports());
     m_messages = std::make_unique<MidiMessages>(m_state, *m_midi);
     m_keyboard = std::make_unique<OnScreenKeyboard>(m_state, *m_messages, m_outputs->PcSpeaker());
     m_piano = std::make_unique<PianoWindow>(m_state, *m_keyboard);
+
+    m_profiles = std::make_unique<ProfileFiles>();
+    m_timers = std::make_unique<QtTimerFactory>();
+    m_pump = std::make_unique<QtEventPump>();
+    if (!m_files) m_files = std::make_unique<QtFileDialog>(m_piano.get());
+    m_keySet = std::make_unique<KeySetWindow>(m_piano.get());
+    SongPorts ports{m_state,
+                    *m_profiles,
+                    *m_messages,
+                    m_outputs->PcSpeaker(),
+                    *m_keyboard,
+                    m_piano->Words(),
+                    m_piano->Labels(),
+                    *m_pump,
+                    *m_files,
+                    *m_keySet,
+                    ProgramFolder(),
+                    [] { return WindowsPlatform(); }};
+    m_song = std::make_unique<SongPlayer>(std::move(ports), *m_timers);
+
+    Transport& transport = m_song->TransportControls();
+    transport.CloseMainWindow = [piano = m_piano.get()] { piano->close(); };
+    QObject::connect(&m_piano->Labels(), &TransportLabels::clicked, m_piano.get(),
+                     [&transport](TransportLabel label) { transport.Click(label); });
+    Transposition& keySet = m_song->KeySet();
+    m_keySet->OnOk = [&keySet] { keySet.KeyOkClick(); };
+    m_keySet->OnCancel = [&keySet] { keySet.KeyCancelClick(); };
+    m_keySet->OnClosed = [&keySet] { keySet.KeySetClosed(); };
 }
 
 App::~App() {
+    m_song.reset();
+    m_keySet.reset();
     m_piano.reset();
     m_outputs->PcSpeaker().Off();
     m_state.MidiResult = m_midi->Close(m_state.MidiOut);
@@ -85,6 +124,7 @@ void App::OpenOutput() {
 
 void App::ShowPiano() {
     m_piano->Load();
+    m_song->ShowIdle();
     // Until the window's own EXIT control exists.
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::Key_Escape)}) {
         auto* shortcut = new QShortcut(keys, m_piano.get());

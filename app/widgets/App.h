@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "platform/Dialogs.h"
 #include "platform/MidiSystem.h"
 #include "platform/Speaker.h"
 
@@ -15,6 +16,11 @@ namespace lyrabell {
 class MidiMessages;
 class OnScreenKeyboard;
 class PianoWindow;
+class ProfileFiles;
+class KeySetWindow;
+class SongPlayer;
+class TimerFactory;
+class EventPump;
 
 // What the program sounds through: the built-in synthesizer (device -1), the system's
 // ports (devices 0.. in backend order) and the speaker. The set owns them; it outlives the
@@ -34,7 +40,9 @@ std::unique_ptr<AppOutputs> MakeSystemOutputs();
 
 class App {
 public:
-    explicit App(std::unique_ptr<AppOutputs> outputs);
+    // fileDialog: the song chooser of OPEN; Qt's file dialog over the main window when none.
+    explicit App(std::unique_ptr<AppOutputs> outputs,
+                 std::unique_ptr<FileDialog> fileDialog = nullptr);
     // Shutdown: the speaker is silenced and the MIDI output closed.
     ~App();
     App(const App&) = delete;
@@ -48,6 +56,8 @@ public:
     MidiSystem& Midi() { return *m_midi; }
     OnScreenKeyboard& Keyboard() { return *m_keyboard; }
     PianoWindow& Piano() { return *m_piano; }
+    SongPlayer& Song() { return *m_song; }
+    KeySetWindow& KeySet() { return *m_keySet; }
 
 private:
     // Opens device -1 into MidiOut. A failure is told on stderr and the run goes on
@@ -63,6 +73,13 @@ private:
     std::unique_ptr<MidiMessages> m_messages;
     std::unique_ptr<OnScreenKeyboard> m_keyboard;
     std::unique_ptr<PianoWindow> m_piano;
+    // The song logic talks to the window's controls: destroyed before the window.
+    std::unique_ptr<ProfileFiles> m_profiles;
+    std::unique_ptr<TimerFactory> m_timers;
+    std::unique_ptr<EventPump> m_pump;
+    std::unique_ptr<FileDialog> m_files;
+    std::unique_ptr<KeySetWindow> m_keySet;
+    std::unique_ptr<SongPlayer> m_song;
 };
 
 }  // namespace lyrabell

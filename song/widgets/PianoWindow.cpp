@@ -10,6 +10,11 @@
 #include "keyboard/OnScreenKeyboard.h"
 #include "keyboard/widgets/PianoKeys.h"
 #include "keyboard/widgets/Twips.h"
+#include "platform/Platform.h"
+#include "song/MainWindowLayout.h"
+#include "song/widgets/BorderStrips.h"
+#include "song/widgets/LyricBox.h"
+#include "song/widgets/TransportLabels.h"
 
 namespace lyrabell {
 
@@ -45,6 +50,12 @@ PianoWindow::PianoWindow(ProgramState& state, OnScreenKeyboard& keyboard, QWidge
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     m_keys = new KeyboardControls(m_keyboard, this);
+    m_words = new LyricBox(this);
+    m_words->setGeometry(TwipsToPixels(0, -15, 9600, 2760));
+    m_strips = std::make_unique<BorderStrips>(this);
+    m_labels = new TransportLabels(this);
+    // The lyric box keeps the focus: labels and pictures never take it.
+    m_words->setFocus();
 }
 
 PianoWindow::~PianoWindow() = default;
@@ -60,7 +71,17 @@ float PianoWindow::WidthTwips() const { return PixelsToTwips(width()); }
 
 float PianoWindow::HeightTwips() const { return PixelsToTwips(height()); }
 
-void PianoWindow::LayoutMainWindow() {}
+void PianoWindow::LayoutMainWindow() {
+    const float w = WidthTwips();
+    const float h = HeightTwips();
+    const float scale = ScreenScaleFactor(w);
+    const ::lyrabell::MainWindowLayout layout = ::lyrabell::LayoutMainWindow(w, h, scale);
+    const TwipsRect& words = layout.Words;
+    PlaceInTwips(*m_words, words.Left, words.Top, words.Width, words.Height);
+    m_words->SetScaleFactor(scale);
+    m_labels->ApplyLayout(layout);
+    m_strips->ApplyLayout(layout);
+}
 
 bool PianoWindow::event(QEvent* event) {
     switch (event->type()) {

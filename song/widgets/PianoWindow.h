@@ -18,6 +18,9 @@ namespace lyrabell {
 
 class OnScreenKeyboard;
 class KeyboardControls;
+class LyricBox;
+class TransportLabels;
+class BorderStrips;
 
 class PianoWindow : public QWidget {
     Q_OBJECT
@@ -32,6 +35,9 @@ public:
     float WidthTwips() const;
     float HeightTwips() const;
     KeyboardControls& Keys() { return *m_keys; }
+    LyricBox& Words() { return *m_words; }
+    TransportLabels& Labels() { return *m_labels; }
+    BorderStrips& Strips() { return *m_strips; }
 
 signals:
     // The first paint after a show has happened: the window is on the screen.
@@ -47,6 +53,9 @@ private:
     ProgramState& m_state;
     OnScreenKeyboard& m_keyboard;
     KeyboardControls* m_keys;  // a child of this window
+    LyricBox* m_words;         // a child of this window
+    TransportLabels* m_labels; // owns nothing: the labels are children of this window
+    std::unique_ptr<BorderStrips> m_strips;  // its pictures are children of this window
     bool m_shown = false;
 };
 
