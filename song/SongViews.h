@@ -23,6 +23,20 @@ public:
 enum class TransportLabel { Opener, Play, Tune, Pause, Stopper, Key, Exiter };
 constexpr int kTransportLabelCount = 7;
 
+// The label's control name: "Opener", "Play", "Tune", "Pause", "Stopper", "Key", "Exiter".
+constexpr const char* TransportLabelName(TransportLabel label) {
+    switch (label) {
+        case TransportLabel::Opener: return "Opener";
+        case TransportLabel::Play: return "Play";
+        case TransportLabel::Tune: return "Tune";
+        case TransportLabel::Pause: return "Pause";
+        case TransportLabel::Stopper: return "Stopper";
+        case TransportLabel::Key: return "Key";
+        case TransportLabel::Exiter: return "Exiter";
+    }
+    return "";
+}
+
 class TransportView {
 public:
     virtual ~TransportView() = default;

@@ -12,19 +12,6 @@ JsonObject TraceLog::Event(std::string_view ev) const {
     return event;
 }
 
-const char* LabelName(TransportLabel label) {
-    switch (label) {
-        case TransportLabel::Opener: return "Opener";
-        case TransportLabel::Play: return "Play";
-        case TransportLabel::Tune: return "Tune";
-        case TransportLabel::Pause: return "Pause";
-        case TransportLabel::Stopper: return "Stopper";
-        case TransportLabel::Key: return "Key";
-        case TransportLabel::Exiter: return "Exiter";
-    }
-    return "?";
-}
-
 std::string HexBytes(const uint8_t* bytes, size_t count) {
     std::string out;
     for (size_t i = 0; i < count; ++i) {
@@ -58,7 +45,7 @@ void TraceLabels::SetLabelEnabled(TransportLabel label, bool enabled) {
     bool& slot = m_enabled[static_cast<size_t>(label)];
     if (slot == enabled) return;
     slot = enabled;
-    m_log.Add(m_log.Event("label").Str("name", LabelName(label)).Bool("enabled", enabled));
+    m_log.Add(m_log.Event("label").Str("name", TransportLabelName(label)).Bool("enabled", enabled));
 }
 
 bool TraceLabels::LabelEnabled(TransportLabel label) const {

@@ -36,7 +36,6 @@ private:
     std::vector<std::string> m_lines;
 };
 
-const char* LabelName(TransportLabel label);
 // Bytes from the lowest, two hex digits each: "90 3C 78".
 std::string HexBytes(const uint8_t* bytes, size_t count);
 

@@ -14,19 +14,6 @@ constexpr std::array<TransportLabel, kTransportLabelCount> kAllLabels = {
     TransportLabel::Opener, TransportLabel::Play,  TransportLabel::Tune,  TransportLabel::Pause,
     TransportLabel::Stopper, TransportLabel::Key, TransportLabel::Exiter};
 
-const char* ObjectName(TransportLabel label) {
-    switch (label) {
-        case TransportLabel::Opener: return "Opener";
-        case TransportLabel::Play: return "Play";
-        case TransportLabel::Tune: return "Tune";
-        case TransportLabel::Pause: return "Pause";
-        case TransportLabel::Stopper: return "Stopper";
-        case TransportLabel::Key: return "Key";
-        case TransportLabel::Exiter: return "Exiter";
-    }
-    return "";
-}
-
 QFont LabelFont(float points) {
     QFont font(QStringLiteral("Times New Roman"));
     font.setBold(true);
@@ -40,7 +27,7 @@ QFont LabelFont(float points) {
 TransportLabelWidget::TransportLabelWidget(TransportLabel label, const QString& caption,
                                            QWidget* parent)
     : QLabel(caption, parent), m_label(label) {
-    setObjectName(QString::fromLatin1(ObjectName(label)));
+    setObjectName(QString::fromLatin1(TransportLabelName(label)));
     setAutoFillBackground(false);
     // Drawn in the window-text role whatever the window's background role (a child of a
     // button-coloured window would otherwise take the button-text role).
