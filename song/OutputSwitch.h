@@ -5,22 +5,23 @@
 // a failed MIDI open) and keeps the check marks and menus itself.
 
 #include "song/SongContext.h"
+#include "sound/PlaybackOutput.h"
 
 namespace lyrabell {
 
 class Tempo;
 
-class OutputSwitch {
+class OutputSwitch : public PlaybackOutput {
 public:
     OutputSwitch(SongPorts& ports, PlaybackTimers& timers, Tempo& tempo)
         : m_ports(ports), m_timers(timers), m_tempo(tempo) {}
 
     // "Internal PC Speaker": a running MIDI sequencer is replaced by its speaker twin,
     // UsePcSpeaker becomes true and the MIDI notes are stopped.
-    void UseInternalSpeaker();
+    void UseInternalSpeaker() override;
     // "External Speakers": the speaker sequencer is replaced by its MIDI twin, UsePcSpeaker
     // becomes false and the speaker is silenced.
-    void UseExternalSpeakers();
+    void UseExternalSpeakers() override;
 
 private:
     SongPorts& m_ports;

@@ -186,15 +186,12 @@ void SoundSettings::HelpChosen(int which) {
     if (m_actions.ShowHelp) m_actions.ShowHelp(which);
 }
 
+// The tempo logic owns the check marks of Faster and Slower; the menu shows what it reports.
 void SoundSettings::FasterChosen() {
-    m_menus.SetChecked("Slower", false);
-    m_menus.SetChecked("Faster", true);
     if (m_actions.Faster) m_actions.Faster();
 }
 
 void SoundSettings::SlowerChosen() {
-    m_menus.SetChecked("Faster", false);
-    m_menus.SetChecked("Slower", true);
     if (m_actions.Slower) m_actions.Slower();
 }
 

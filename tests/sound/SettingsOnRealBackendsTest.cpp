@@ -17,9 +17,10 @@ namespace {
 struct Stack {
     explicit Stack(MidiBackend* builtIn, std::vector<MidiBackend*> ports = {})
         : midi(builtIn, std::move(ports)), messages(state, midi), spk(log), boxes(log), starter(log),
+          song(state, messages, spk, [this] { return platform; }),
           settings(state, messages, spk, boxes, input, starter), resets(state, midi, boxes, settings),
-          output(state, midi, messages, settings, boxes, starter, spk, PlaybackTimers{},
-                 OutputSelectionHooks{{}, [this] { log.push_back("exit"); }, {}, [this] { return platform; }}) {}
+          output(state, midi, settings, boxes, starter, song.player.Output(),
+                 OutputSelectionHooks{{}, [this] { log.push_back("exit"); }, {}, [this] { return platform; }, {}}) {}
     Log log;
     ProgramState state;
     MidiSystem midi;
@@ -28,6 +29,7 @@ struct Stack {
     ScriptedBoxes boxes;
     ScriptedInput input;
     RecordingStarter starter;
+    SongSide song;
     SoundSettings settings;
     SysExResets resets;
     OutputSelection output;
