@@ -3,6 +3,7 @@
 # a private virtual X display (1024 x 768 x 24), the MIDI label of the main window is
 # clicked, and pictures are taken: BUILD_DIR/screenshots/settings_over_piano.png (the whole
 # screen) and settings.png (the settings window alone). Each picture must not be blank.
+# Then EXIT, with the settings window still shown, must end the program.
 set -uo pipefail
 build="${1:?usage: screenshot_settings.sh BUILD_DIR SOURCE_DIR}"
 build="$(cd "$build" && pwd)"
@@ -69,4 +70,11 @@ for shot in "$out/settings_over_piano.png" "$out/settings.png"; do
 done
 kill -0 "$app_pid" 2> /dev/null || fail "the program ended during the run"
 [[ $status -eq 0 ]] && echo "screenshots in $out"
+
+# EXIT (right end of the label row) with the settings window still open ends the program:
+# the settings window belongs to the main window and does not keep the program alive.
+xdotool mousemove 955 440 click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2> /dev/null; then echo "FAILED: EXIT with the settings window open did not end the program"; status=1
+else wait "$app_pid"; echo "EXIT ended the program (status $?)"; app_pid=""; fi
 exit $status
