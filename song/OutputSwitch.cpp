@@ -36,14 +36,12 @@ void OutputSwitch::MoveToMidi() {
     m_tempo.SetTempoPausedTimer(MidiTwin(m_tempo.TempoPausedTimer()));
 }
 
-void OutputSwitch::UseInternalSpeaker() {
-    MoveToSpeaker();
+void OutputSwitch::TakeSpeaker() {
     m_ports.State.UsePcSpeaker = kTrue;
     m_ports.Midi.AllNotesOff();
 }
 
-void OutputSwitch::UseExternalSpeakers() {
-    MoveToMidi();
+void OutputSwitch::TakeMidi() {
     m_ports.State.UsePcSpeaker = kFalse;
     m_ports.Spk.Off();
 }

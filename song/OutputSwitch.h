@@ -5,28 +5,21 @@
 // a failed MIDI open) and keeps the check marks and menus itself.
 
 #include "song/SongContext.h"
+#include "sound/PlaybackOutput.h"
 
 namespace lyrabell {
 
 class Tempo;
 
-class OutputSwitch {
+class OutputSwitch : public PlaybackOutput {
 public:
     OutputSwitch(SongPorts& ports, PlaybackTimers& timers, Tempo& tempo)
         : m_ports(ports), m_timers(timers), m_tempo(tempo) {}
 
-    // "Internal PC Speaker": a running MIDI sequencer is replaced by its speaker twin,
-    // UsePcSpeaker becomes true and the MIDI notes are stopped.
-    void UseInternalSpeaker();
-    // "External Speakers": the speaker sequencer is replaced by its MIDI twin, UsePcSpeaker
-    // becomes false and the speaker is silenced.
-    void UseExternalSpeakers();
-
-    // Only the timer part of the two above: the running sequencer (or the one a tempo change
-    // holds) moves to its twin; UsePcSpeaker, the notes and the speaker are left alone. For
-    // the settings window's handlers, which do those steps themselves.
-    void MoveToSpeaker();
-    void MoveToMidi();
+    void MoveToSpeaker() override;
+    void MoveToMidi() override;
+    void TakeSpeaker() override;
+    void TakeMidi() override;
 
 private:
     SongPorts& m_ports;

@@ -3,9 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MidiSystem.h"
 #include "platform/Platform.h"
-#include "platform/Speaker.h"
-#include "platform/Timer.h"
-#include "sound/MidiMessages.h"
+#include "sound/PlaybackOutput.h"
 #include "sound/SettingsMenus.h"
 #include "sound/SoundSettings.h"
 
@@ -25,12 +23,11 @@ std::string OpenFailureText(int32_t code, int16_t platform) {
     return text;
 }
 
-OutputSelection::OutputSelection(ProgramState& state, MidiSystem& midi, MidiMessages& messages,
-                                 SoundSettings& settings, MessageBoxes& boxes,
-                                 ProgramStarter& starter, Speaker& spk, OutputTimers timers,
-                                 OutputSelectionHooks hooks)
-    : m_state(state), m_midi(midi), m_messages(messages), m_settings(settings), m_boxes(boxes),
-      m_starter(starter), m_spk(spk), m_timers(timers), m_hooks(std::move(hooks)) {}
+OutputSelection::OutputSelection(ProgramState& state, MidiSystem& midi, SoundSettings& settings,
+                                 MessageBoxes& boxes, ProgramStarter& starter,
+                                 PlaybackOutput& playback, OutputSelectionHooks hooks)
+    : m_state(state), m_midi(midi), m_settings(settings), m_boxes(boxes), m_starter(starter),
+      m_playback(playback), m_hooks(std::move(hooks)) {}
 
 int16_t OutputSelection::Platform() const {
     return m_hooks.Platform ? m_hooks.Platform() : WindowsPlatform();
@@ -99,6 +96,7 @@ void OutputSelection::DeviceChosen(int entry) {
     }
 
     m_midiOpenFailed = true;
+    if (m_hooks.OpenFailed) m_hooks.OpenFailed(m_state.MidiResult);
     const int16_t platform = Platform();
     if (m_boxes.YesNo(OpenFailureText(m_state.MidiResult, platform), kCaption)) {
         (void)m_starter.Start({"rundll32.exe", "shell32.dll,Control_RunDLL", "mmsys.cpl,,2"});
@@ -113,11 +111,6 @@ void OutputSelection::DeviceChosen(int entry) {
     InternalChosen();
 }
 
-void OutputSelection::Swap(Timer* from, Timer* to) {
-    from->SetEnabled(false);
-    to->SetEnabled(true);
-}
-
 void OutputSelection::ExternalChosen() {
     if (Platform() != 1) return;
     if (m_midiOpenFailed) {
@@ -128,16 +121,8 @@ void OutputSelection::ExternalChosen() {
     SettingsMenus& menus = m_settings.Menus();
     menus.SetChecked("All", true);
     menus.SetChecked("Internal", false);
-    // Only which timer runs changes; both sequencers go on from CurrentStep.
-    if (m_hooks.MovePlayback) {
-        m_hooks.MovePlayback(false);
-    } else if (m_timers.SpkRythm && m_timers.SpkRythm->Enabled()) {
-        Swap(m_timers.SpkRythm, m_timers.Rythm);
-    } else if (m_timers.PCSpk && m_timers.PCSpk->Enabled()) {
-        Swap(m_timers.PCSpk, m_timers.Melody);
-    }
-    m_state.UsePcSpeaker = kFalse;
-    m_spk.Off();
+    // The song goes on from CurrentStep on its MIDI sequencer; the speaker is silenced.
+    m_playback.UseExternalSpeakers();
     m_settings.SetListEnabled(true);
     menus.SetVisible("midi_devices", true);
     menus.SetVisible("SysExOption", true);
@@ -147,18 +132,12 @@ void OutputSelection::InternalChosen() {
     SettingsMenus& menus = m_settings.Menus();
     menus.SetChecked("All", false);
     menus.SetChecked("Internal", true);
-    if (m_hooks.MovePlayback) {
-        m_hooks.MovePlayback(true);
-    } else if (m_timers.Rythm && m_timers.Rythm->Enabled()) {
-        Swap(m_timers.Rythm, m_timers.SpkRythm);
-    } else if (m_timers.Melody && m_timers.Melody->Enabled()) {
-        Swap(m_timers.Melody, m_timers.PCSpk);
-    }
+    // The song goes on from CurrentStep on its speaker sequencer.
+    m_playback.MoveToSpeaker();
     m_settings.SetListEnabled(false);
     menus.SetVisible("midi_devices", false);
     menus.SetVisible("SysExOption", false);
-    m_state.UsePcSpeaker = kTrue;
-    m_messages.AllNotesOff();
+    m_playback.TakeSpeaker();
 }
 
 }  // namespace lyrabell

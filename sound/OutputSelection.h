@@ -2,8 +2,8 @@
 // Which output the program sounds through, and the settings window's load, which is the
 // program's start-up: the single-copy check, the Devices menu, the first open, and the
 // defaults of channel, test keyboard, velocity and instrument. Also the device choice with
-// its failure box, and the switch between MIDI and the speaker, which moves a playing song
-// to the sequencer timers of the new output.
+// its failure box, and the switch between MIDI and the speaker, which has the song logic
+// move a playing song to the sequencer timers of the new output.
 
 #include <cstdint>
 #include <functional>
@@ -14,22 +14,10 @@
 namespace lyrabell {
 
 class MidiSystem;
-class MidiMessages;
 class MessageBoxes;
+class PlaybackOutput;
 class ProgramStarter;
-class Speaker;
 class SoundSettings;
-class Timer;
-
-// The sequencer timers of the main window; they must exist before the load opens a device.
-// (The song logic's own set of playback timers is PlaybackTimers; this is the settings
-// window's view of the four sequencers.)
-struct OutputTimers {
-    Timer* Rythm = nullptr;
-    Timer* Melody = nullptr;
-    Timer* SpkRythm = nullptr;
-    Timer* PCSpk = nullptr;
-};
 
 struct OutputSelectionHooks {
     // True when another copy of the program already runs.
@@ -41,10 +29,9 @@ struct OutputSelectionHooks {
     std::function<void()> ShowStartScreen;
     // What WindowsPlatform() answers: 1 where the speaker is offered.
     std::function<int16_t()> Platform;
-    // Moves a playing song to the sequencers of the new output (true: the speaker's). When
-    // set, it replaces the swap of the timers given above: the song logic does it, so a
-    // sequencer held by a tempo change also comes back on the new output.
-    std::function<void(bool toSpeaker)> MovePlayback;
+    // An open has just failed with this result, before its box is shown: the place to
+    // tell in words why (the box itself carries only the code).
+    std::function<void(int32_t result)> OpenFailed;
 };
 
 // The open-failure box's text for a result code on a platform.
@@ -54,9 +41,11 @@ constexpr int kDeviceEntryCount = 11;  // the built-in synthesizer and ten ports
 
 class OutputSelection {
 public:
-    OutputSelection(ProgramState& state, MidiSystem& midi, MidiMessages& messages,
-                    SoundSettings& settings, MessageBoxes& boxes, ProgramStarter& starter,
-                    Speaker& spk, OutputTimers timers, OutputSelectionHooks hooks);
+    // playback: the song's sequencer timers, which must exist before Load() opens the
+    // device (the first successful open chooses the external output).
+    OutputSelection(ProgramState& state, MidiSystem& midi, SoundSettings& settings,
+                    MessageBoxes& boxes, ProgramStarter& starter, PlaybackOutput& playback,
+                    OutputSelectionHooks hooks);
 
     void Load();
     void DeviceChosen(int entry);  // Devices entry 0..10
@@ -69,16 +58,13 @@ public:
 private:
     int16_t Platform() const;
     void EndAtOnce();
-    void Swap(Timer* from, Timer* to);
 
     ProgramState& m_state;
     MidiSystem& m_midi;
-    MidiMessages& m_messages;
     SoundSettings& m_settings;
     MessageBoxes& m_boxes;
     ProgramStarter& m_starter;
-    Speaker& m_spk;
-    OutputTimers m_timers;
+    PlaybackOutput& m_playback;
     OutputSelectionHooks m_hooks;
     bool m_midiOpenFailed = false;
     bool m_ended = false;

@@ -32,6 +32,8 @@ struct SettingsActions {
     std::function<void()> ShowKeyMap;
     std::function<void()> ShowKeySet;
     std::function<void(int)> ShowHelp;  // 1 Help, 2 Trouble, 3 MoreSongs, 4 OrderForm
+    // The tempo handlers; the check marks of Faster and Slower are this window's, moved
+    // before the handler runs.
     std::function<void()> Faster;
     std::function<void()> Slower;
 };

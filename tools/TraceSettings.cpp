@@ -80,8 +80,8 @@ TraceSettings::TraceSettings(TraceSession& session)
       m_view(session.Log()),
       m_settings(session.State(), session.Messages(), session.SpeakerRecorder(), m_boxes, m_input, m_starter),
       m_resets(session.State(), session.Midi(), m_boxes, m_settings),
-      m_output(session.State(), session.Midi(), session.Messages(), m_settings, m_boxes, m_starter,
-               session.SpeakerRecorder(), OutputTimers{},
+      m_output(session.State(), session.Midi(), m_settings, m_boxes, m_starter,
+               session.Player().Output(),
                OutputSelectionHooks{
                    // The trace is always the only copy.
                    [] { return false; },
@@ -96,13 +96,7 @@ TraceSettings::TraceSettings(TraceSession& session)
                        session.Player().PianoActivated();
                    },
                    [&session] { return session.Platform(); },
-                   // The song logic moves a playing song (and one held by a tempo change).
-                   [&session](bool toSpeaker) {
-                       if (toSpeaker)
-                           session.Player().Output().MoveToSpeaker();
-                       else
-                           session.Player().Output().MoveToMidi();
-                   }}) {
+                   {}}) {
     m_settings.SetView(&m_view);
     SongPlayer& player = session.Player();
     m_settings.SetActions(SettingsActions{

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -236,6 +238,16 @@ void SettingsWindow::BuildMenus() {
 }
 
 void SettingsWindow::ShowFromMidiLabel() {
+    if (!m_placed) {
+        // First showing: over the middle of the window it belongs to (or of the screen).
+        // Later showings keep wherever the user moved it.
+        m_placed = true;
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QRect area = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+        if (area.isEmpty())
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+        if (!area.isEmpty()) move(area.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();

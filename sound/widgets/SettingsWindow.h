@@ -26,7 +26,8 @@ public:
     explicit SettingsWindow(SettingsHandlers handlers, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
-    // The MIDI label of the main window: shown modeless, the focus on Close.
+    // The MIDI label of the main window: shown modeless, the focus on Close; at the first
+    // showing centred over the window it belongs to.
     void ShowFromMidiLabel();
 
     // SettingsView
@@ -57,6 +58,7 @@ private:
     std::array<QScrollBar*, kSettingsBarCount> m_bars{};
     std::array<QLabel*, kTestKeyCount> m_keys{};
     QPushButton* m_close = nullptr;
+    bool m_placed = false;
     std::map<std::string, QWidget*> m_controls;
     std::map<std::string, QAction*> m_actions;  // entries, and menus by their menuAction
     std::map<std::string, QMenu*> m_menus;

@@ -1,9 +1,10 @@
 // The program as wired by App, on Qt's offscreen platform, sounding into a recording port:
-// start-up, the main window, and playing its keys with the mouse. Mouse events go through
+// start-up, the main window, EXIT, and playing its keys with the mouse. Mouse events go through
 // the window system, so Qt's implicit grab decides which key gets the release.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,41 +13,30 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/widgets/App.h"
-#include "fakes/FakeSpeaker.h"
+#include "app/AppFixture.h"
 #include "keyboard/widgets/PianoKeys.h"
 #include "platform/MidiSystem.h"
-#include "platform/RecordingMidiBackend.h"
 #include "song/widgets/PianoWindow.h"
+#include "song/widgets/TransportLabels.h"
+#include "sound/SoundSettings.h"
+#include "sound/widgets/SettingsWindow.h"
 
-namespace lyrabell {
+namespace lyrabell::test {
 namespace {
-
-// A recording port as the built-in synthesizer, a second one as the only system port.
-class RecordingOutputs : public AppOutputs {
-public:
-    MidiBackend* BuiltIn() override { return &builtIn; }
-    std::vector<MidiBackend*> Ports() override { return {&ports}; }
-    Speaker& PcSpeaker() override { return speaker; }
-
-    RecordingMidiBackend builtIn{{"Synth"}};
-    RecordingMidiBackend ports{{"Port A"}};
-    FakeSpeaker speaker;
-};
 
 class PianoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto outputs = std::make_unique<RecordingOutputs>();
-        m_recorder = &outputs->builtIn;
-        m_speaker = &outputs->speaker;
-        m_app = std::make_unique<App>(std::move(outputs));
+        m_recorder = m_scripted.recorder;
+        m_speaker = m_scripted.speaker;
+        m_app = m_scripted.app.get();
     }
 
     void StartAndShow() {
         m_app->Start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_app->Piano()));
         m_recorder->Clear();
+        m_speaker->Clear();
     }
 
     PianoKey* KeyWidget(const char* name) {
@@ -57,9 +47,10 @@ protected:
 
     std::vector<std::string> Sent() const { return m_recorder->HexMessages(0); }
 
+    ScriptedApp m_scripted;
     RecordingMidiBackend* m_recorder = nullptr;
     FakeSpeaker* m_speaker = nullptr;
-    std::unique_ptr<App> m_app;
+    App* m_app = nullptr;
 };
 
 TEST_F(PianoWindowTest, StartUpOpensTheSynthSendsProgramZeroAndShowsAFullScreenPiano) {
@@ -70,6 +61,16 @@ TEST_F(PianoWindowTest, StartUpOpensTheSynthSendsProgramZeroAndShowsAFullScreenP
     EXPECT_NE(state.MidiOut, 0u);
     EXPECT_EQ(state.MidiChannel, 0);
     EXPECT_EQ(Sent(), std::vector<std::string>{"C0 00"});
+    EXPECT_EQ(state.TestKeyBase, 60);
+    EXPECT_EQ(state.UsePcSpeaker, kFalse);
+    // The settings window exists, hidden, its Devices menu filled by the start-up.
+    SettingsWindow& settings = m_app->SettingsWin();
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_EQ(settings.MenuAction("device(0)")->text(), "MIDI Mapper");
+    EXPECT_TRUE(settings.MenuAction("device(0)")->isChecked());
+    EXPECT_EQ(settings.MenuAction("device(1)")->text(), "Port A");
+    EXPECT_FALSE(settings.MenuAction("device(2)")->isVisible());
+    EXPECT_TRUE(settings.MenuAction("All")->isChecked());
 
     PianoWindow& piano = m_app->Piano();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&piano));
@@ -94,25 +95,6 @@ TEST_F(PianoWindowTest, StartUpOpensTheSynthSendsProgramZeroAndShowsAFullScreenP
     const QPoint overlap = white0->geometry().topRight() + QPoint(-1, 5);
     ASSERT_TRUE(black35->geometry().contains(overlap));
     EXPECT_EQ(piano.childAt(overlap), black35);
-}
-
-TEST_F(PianoWindowTest, AFailedOpenIsToldOnStderrAndTheProgramGoesOn) {
-    m_recorder->FailOpen(0, midi_result::Allocated);
-    testing::internal::CaptureStderr();
-    m_app->Start();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(m_app->State().MidiResult, midi_result::Allocated);
-    EXPECT_EQ(m_app->State().MidiOut, 0u);
-    EXPECT_NE(err.find("result 4"), std::string::npos) << err;
-    EXPECT_NE(err.find("in use"), std::string::npos) << err;
-    EXPECT_TRUE(m_app->Piano().isVisible());
-
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_app->Piano()));
-    PianoKey* key = KeyWidget("WhiteKey(18)");
-    ASSERT_NE(key, nullptr);
-    QTest::mousePress(key, Qt::LeftButton);
-    QTest::mouseRelease(key, Qt::LeftButton);
-    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(PianoWindowTest, ActivatingThePianoSetsTheVelocityOfLivePlaying) {
@@ -179,18 +161,25 @@ TEST_F(PianoWindowTest, OnTheSpeakerTheMouseSoundsATone) {
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(PianoWindowTest, EscapeClosesThePiano) {
+// EXIT closes the main window; Escape and Ctrl+Q are keys like any other (computer-keyboard
+// playing will use them), so they do not.
+TEST_F(PianoWindowTest, ExitClosesThePianoAndEscapeDoesNot) {
     StartAndShow();
-    m_app->Piano().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_app->Piano()));
-    QTest::keyClick(&m_app->Piano(), Qt::Key_Escape);
-    EXPECT_FALSE(m_app->Piano().isVisible());
+    PianoWindow& piano = m_app->Piano();
+    piano.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&piano));
+    QTest::keyClick(&piano, Qt::Key_Escape);
+    QTest::keyClick(&piano, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(piano.isVisible());
+    const QPoint exit = piano.Labels().Label(TransportLabel::Exiter)->geometry().center();
+    QTest::mouseClick(piano.windowHandle(), Qt::LeftButton, {}, exit);
+    EXPECT_FALSE(piano.isVisible());
 }
 
 }  // namespace
-}  // namespace lyrabell
+}  // namespace lyrabell::test
 
-namespace lyrabell {
+namespace lyrabell::test {
 namespace {
 
 // The machine's own outputs: the built-in synthesizer opens on SDL's dummy driver with the
@@ -209,26 +198,34 @@ protected:
 };
 
 TEST_F(SystemOutputsTest, StartUpOpensTheBuiltInSynthesizer) {
-    App app(MakeSystemOutputs());
-    app.Start();
-    EXPECT_EQ(app.State().MidiResult, midi_result::Ok);
-    EXPECT_NE(app.State().MidiOut, 0u);
-    EXPECT_TRUE(app.Piano().isVisible());
+    ScriptedApp s(MakeSystemOutputs());
+    s.app->Start();
+    EXPECT_EQ(s.app->State().MidiResult, midi_result::Ok);
+    EXPECT_NE(s.app->State().MidiOut, 0u);
+    EXPECT_TRUE(s.app->Piano().isVisible());
+    EXPECT_TRUE(s.log.lines.empty());
 }
 
-TEST_F(SystemOutputsTest, AnUnreadableSoundFontIsReportedWithItsReason) {
+// The failure box for real: the engine cannot read the SoundFont. Its reason goes to
+// stderr, the box shows the code; No on the speaker family goes on with the speaker.
+TEST_F(SystemOutputsTest, AnUnreadableSoundFontShowsTheFailureBoxAndTellsWhy) {
     const std::string missing = "/nonexistent/lyrabell-test.sf2";
     setenv("LYRABELL_SOUNDFONT", missing.c_str(), 1);
-    App app(MakeSystemOutputs());
+    PlatformAnswer platform(1);
+    ScriptedApp s(MakeSystemOutputs());
     testing::internal::CaptureStderr();
-    app.Start();
+    s.app->Start();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app.State().MidiResult, midi_result::NoDriver);
-    EXPECT_EQ(app.State().MidiOut, 0u);
+    EXPECT_EQ(s.app->State().MidiResult, midi_result::NoDriver);
+    EXPECT_EQ(s.app->State().MidiOut, 0u);
     EXPECT_NE(err.find("result 6"), std::string::npos) << err;
     EXPECT_NE(err.find(missing), std::string::npos) << err;
-    EXPECT_TRUE(app.Piano().isVisible());
+    ASSERT_EQ(s.log.lines.size(), 1u);
+    EXPECT_EQ(s.log.lines[0].rfind("yesno [Lyrabell] Couldn't open MIDI, Return Code 6, the devices", 0), 0u)
+        << s.log.lines[0];
+    EXPECT_EQ(s.app->State().UsePcSpeaker, kTrue);
+    EXPECT_TRUE(s.app->Piano().isVisible());
 }
 
 }  // namespace
-}  // namespace lyrabell
+}  // namespace lyrabell::test

@@ -1,33 +1,80 @@
 #!/usr/bin/env bash
-# Shows the settings window on a private Xvfb display and takes a screenshot of it:
-# BUILD_DIR/screenshots/settings.png. Checks that the picture was taken and is not blank.
-set -u
-build=$1
-out=$build/screenshots
-mkdir -p "$out"
-for tool in Xvfb import convert; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+# Screenshots of the settings window as the user reaches it: the real program is started on
+# a private virtual X display (1024 x 768 x 24), the MIDI label of the main window is
+# clicked, and pictures are taken: BUILD_DIR/screenshots/settings_over_piano.png (the whole
+# screen) and settings.png (the settings window alone). Each picture must not be blank.
+# Then EXIT, with the settings window still shown, must end the program.
+set -uo pipefail
+build="${1:?usage: screenshot_settings.sh BUILD_DIR SOURCE_DIR}"
+build="$(cd "$build" && pwd)"
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" > /dev/null || skip "$tool is not installed (apt-get install xvfb xdotool imagemagick)"
 done
-[[ -x $build/test_settings_gui ]] || { echo "SKIP: $build/test_settings_gui not built"; exit 77; }
+[[ -x "$build/lyrabell" ]] || skip "$build/lyrabell is not built"
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() { kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null; }
+work="$(mktemp -d)"
+out="$build/screenshots"
+mkdir -p "$out"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2> /dev/null && wait "$app_pid" 2> /dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+    rm -rf "$work"
+}
 trap cleanup EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
 
-ready=$(mktemp -u)
-DISPLAY=$display QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LYRABELL_SCREENSHOT_READY=$ready \
-  "$build/test_settings_gui" --gtest_filter='SettingsWindowScreenshot.*' >"$out/settings.log" 2>&1 &
-gui=$!
-for _ in $(seq 100); do [[ -e $ready ]] && break; sleep 0.1; done
-[[ -e $ready ]] || { echo "FAIL: the window did not come up"; cat "$out/settings.log"; exit 1; }
-rm -f "$ready"
-DISPLAY=$display import -window root -crop 540x360+0+0 "$out/settings.png" || { echo "FAIL: import"; exit 1; }
-wait "$gui" || { echo "FAIL: the window's program failed"; cat "$out/settings.log"; exit 1; }
+display=99
+while [[ -e "/tmp/.X${display}-lock" || -e "/tmp/.X11-unix/X${display}" ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry > /dev/null 2>&1 || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-# A blank picture has a single colour.
-colours=$(convert "$out/settings.png" -format '%k' info:)
-echo "screenshot: $out/settings.png ($colours colours)"
-(( colours > 8 )) || { echo "FAIL: the screenshot is blank"; exit 1; }
+# A runtime folder of this run alone, so a copy of the program running elsewhere does not
+# make this one end at once.
+mkdir -m 700 "$work/run"
+XDG_RUNTIME_DIR="$work/run" LYRABELL_HOME="$build/data" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
+    "$build/lyrabell" > "$work/app.log" 2>&1 &
+app_pid=$!
+
+wait_window() {  # name, tries of 0.2 s
+    for _ in $(seq "$2"); do
+        xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+fail() { echo "FAILED: $*"; echo "--- program output"; cat "$work/app.log"; exit 1; }
+
+wait_window '^Lyrabell$' 100 > /dev/null || fail "the main window did not appear"
+sleep 1
+# The MIDI label: at 1024 x 768 (scale 1.6) the label row is at y 422, the label's left edge
+# at 0.445 of the width.
+xdotool mousemove 490 440 click 1
+settings="$(wait_window '^MIDI Settings and Song Key Selection$' 50)" || fail "the settings window did not appear"
+sleep 1
+import -window root "$out/settings_over_piano.png" || fail "import of the screen"
+import -window "$settings" "$out/settings.png" || fail "import of the settings window"
+
+status=0
+for shot in "$out/settings_over_piano.png" "$out/settings.png"; do
+    [[ -s "$shot" ]] || { echo "FAILED: no picture $shot"; status=1; continue; }
+    colours="$(convert "$shot" -format '%k' info:)"
+    size="$(convert "$shot" -format '%wx%h' info:)"
+    echo "$(basename "$shot"): $size, $colours colours"
+    (( colours > 8 )) || { echo "FAILED: $shot looks blank"; status=1; }
+done
+kill -0 "$app_pid" 2> /dev/null || fail "the program ended during the run"
+[[ $status -eq 0 ]] && echo "screenshots in $out"
+
+# EXIT (right end of the label row) with the settings window still open ends the program:
+# the settings window belongs to the main window and does not keep the program alive.
+xdotool mousemove 955 440 click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2> /dev/null; then echo "FAILED: EXIT with the settings window open did not end the program"; status=1
+else wait "$app_pid"; echo "EXIT ended the program (status $?)"; app_pid=""; fi
+exit $status

@@ -143,32 +143,3 @@ TEST_F(SettingsWindowTest, ResetButtonAndStartedPrograms) {
 
 }  // namespace
 }  // namespace lyrabell::test
-
-namespace lyrabell::test {
-namespace {
-
-// Run by tests/scripts/screenshot_settings.sh under Xvfb: shows the window after a few
-// presses (so the pressed look is in the picture) and leaves it up for the screenshot.
-TEST(SettingsWindowScreenshot, ShowForScreenshot) {
-    const char* marker = std::getenv("LYRABELL_SCREENSHOT_READY");
-    if (!marker) GTEST_SKIP() << "only run by the screenshot script";
-    SettingsRig rig;
-    SettingsWindow window(SettingsHandlers{rig.settings, rig.resets, rig.output});
-    rig.output.Load();
-    rig.settings.SelectInstrument(40);
-    rig.settings.SetBarPosition(SettingsBar::Bend, 100);
-    rig.settings.SetBarPosition(SettingsBar::Reverb, 40);
-    window.move(20, 20);
-    window.ShowFromMidiLabel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    rig.settings.TestKeyDown(3);
-    rig.settings.TestKeyDown(4);
-    QTest::qWait(300);
-    FILE* f = std::fopen(marker, "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    QTest::qWait(3000);  // the script takes its picture meanwhile
-}
-
-}  // namespace
-}  // namespace lyrabell::test

@@ -162,8 +162,9 @@ TEST(OutputSelection, SwitchingOutputsMovesThePlayingTimer) {
         SCOPED_TRACE(c.running);
         SettingsRig rig;
         rig.output.Load();
-        std::map<std::string, PlainTimer*> timers{{"Rythm", &rig.rythm}, {"Melody", &rig.melody},
-                                                  {"SpkRythm", &rig.spkRythm}, {"PCSpk", &rig.pcSpk}};
+        PlaybackTimers& t = rig.song.Timers();
+        std::map<std::string, Timer*> timers{{"Rythm", &t.Rythm}, {"Melody", &t.Melody},
+                                             {"SpkRythm", &t.SpkRythm}, {"PCSpk", &t.PCSpk}};
         auto running = [&] {
             std::string on;
             for (auto& [name, timer] : timers) if (timer->Enabled()) on += name;

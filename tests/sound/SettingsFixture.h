@@ -1,7 +1,8 @@
 #pragma once
 // The settings logic wired to fakes at the platform seams: a MIDI backend that writes every
 // message, reset and open into one ordered log, a recording speaker, scripted message and
-// input boxes, a recording program starter and plain timers.
+// input boxes, a recording program starter, and the real song logic (on virtual time, its
+// windows stubbed) whose sequencer timers the output switch moves.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,13 @@
 #include "platform/Dialogs.h"
 #include "platform/MidiSystem.h"
 #include "platform/Speaker.h"
+#include "platform/ProfileFile.h"
 #include "platform/Timer.h"
+#include "platform/VirtualClock.h"
+#include "keyboard/KeyLights.h"
+#include "song/KeySetView.h"
+#include "song/SongPlayer.h"
+#include "song/SongViews.h"
 #include "sound/MidiMessages.h"
 #include "sound/OutputSelection.h"
 #include "sound/SoundSettings.h"
@@ -133,19 +140,57 @@ private:
     Log& m_log;
 };
 
-class PlainTimer : public Timer {
-public:
-    explicit PlainTimer(std::string name) : m_name(std::move(name)) {}
-    const std::string& Name() const override { return m_name; }
-    void SetEnabled(bool enabled) override { m_enabled = enabled; }
-    bool Enabled() const override { return m_enabled; }
-    void SetInterval(int32_t ms) override { m_interval = ms; }
-    int32_t Interval() const override { return m_interval; }
+// The song logic with its windows stubbed: only its timers and its output switch matter here.
+struct SongSide {
+    struct Words : WordsView {
+        void SetText(const std::string& text) override { m_text = text; }
+        std::string Text() const override { return m_text; }
+        void SetSelection(int, int) override {}
+        void ScrollLines(int) override {}
+        std::string m_text;
+    };
+    struct Labels : TransportView {
+        void SetLabelEnabled(TransportLabel label, bool on) override { m_on[static_cast<size_t>(label)] = on; }
+        bool LabelEnabled(TransportLabel label) const override { return m_on[static_cast<size_t>(label)]; }
+        bool m_on[kTransportLabelCount] = {};
+    };
+    struct Keys : KeyLights {
+        void HighlightKey(int16_t) override {}
+        void UnhighlightKey(int16_t) override {}
+        void ClearKeyHighlights() override {}
+    };
+    struct Files : FileDialog {
+        std::string OpenFile(const FileDialogRequest&) override { return {}; }
+    };
+    struct KeySet : KeySetView {
+        bool Exists() const override { return m_exists; }
+        void Create() override { m_exists = true; }
+        void Destroy() override { m_exists = false; }
+        void SetOldKeyCaption(const std::string&) override {}
+        void SetBarValue(int value) override { m_bar = value; }
+        int BarValue() const override { return m_bar; }
+        void Show() override { m_shown = true; }
+        void Hide() override { m_shown = false; }
+        bool Shown() const override { return m_shown; }
+        bool m_exists = false, m_shown = false;
+        int m_bar = 0;
+    };
 
-private:
-    std::string m_name;
-    bool m_enabled = false;
-    int32_t m_interval = 0;
+    SongSide(ProgramState& state, MidiMessages& messages, Speaker& spk, std::function<int16_t()> platform)
+        : player(SongPorts{state, profiles, messages, spk, keys, words, labels, pump, files, keySet, {},
+                           std::move(platform)},
+                 clock) {}
+    PlaybackTimers& Timers() { return player.Timers(); }
+
+    ProfileFiles profiles;
+    Words words;
+    Labels labels;
+    Keys keys;
+    Files files;
+    KeySet keySet;
+    NoEventPump pump;
+    VirtualClock clock;
+    SongPlayer player;
 };
 
 // Records what the logic tells its window.
@@ -176,11 +221,10 @@ struct SettingsRig {
           midi(&synthBackend, {&portBackend}),
           messages(state, midi),
           spk(log), boxes(log), starter(log),
-          rythm("Rythm"), melody("Melody"), spkRythm("SpkRythm"), pcSpk("PCSpk"),
+          song(state, messages, spk, [this] { return this->platform; }),
           settings(state, messages, spk, boxes, input, starter),
           resets(state, midi, boxes, settings),
-          output(state, midi, messages, settings, boxes, starter, spk,
-                 OutputTimers{&rythm, &melody, &spkRythm, &pcSpk},
+          output(state, midi, settings, boxes, starter, song.player.Output(),
                  OutputSelectionHooks{[this] { return anotherCopy; }, [this] { log.push_back("exit"); },
                                       [this] { log.push_back("start screen"); },
                                       [this] { return this->platform; }, {}}),
@@ -205,7 +249,7 @@ struct SettingsRig {
     ScriptedBoxes boxes;
     ScriptedInput input;
     RecordingStarter starter;
-    PlainTimer rythm, melody, spkRythm, pcSpk;
+    SongSide song;
     SoundSettings settings;
     SysExResets resets;
     OutputSelection output;

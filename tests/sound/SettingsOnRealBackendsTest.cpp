@@ -17,8 +17,9 @@ namespace {
 struct Stack {
     explicit Stack(MidiBackend* builtIn, std::vector<MidiBackend*> ports = {})
         : midi(builtIn, std::move(ports)), messages(state, midi), spk(log), boxes(log), starter(log),
+          song(state, messages, spk, [this] { return platform; }),
           settings(state, messages, spk, boxes, input, starter), resets(state, midi, boxes, settings),
-          output(state, midi, messages, settings, boxes, starter, spk, OutputTimers{},
+          output(state, midi, settings, boxes, starter, song.player.Output(),
                  OutputSelectionHooks{{}, [this] { log.push_back("exit"); }, {}, [this] { return platform; }, {}}) {}
     Log log;
     ProgramState state;
@@ -28,6 +29,7 @@ struct Stack {
     ScriptedBoxes boxes;
     ScriptedInput input;
     RecordingStarter starter;
+    SongSide song;
     SoundSettings settings;
     SysExResets resets;
     OutputSelection output;

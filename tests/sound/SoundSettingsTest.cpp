@@ -190,13 +190,13 @@ TEST_F(SoundSettingsTest, ProgramsAndWindowsReachedFromTheWindow) {
     rig.settings.ShowKeyChosen();
     rig.settings.HelpChosen(3);
     rig.settings.SlowerChosen();
-    EXPECT_TRUE(rig.settings.Menus().Checked("Slower"));
     rig.settings.FasterChosen();
+    EXPECT_EQ(shown, (std::vector<std::string>{"KeyMap", "KeySet", "KeySet", "help 3", "slower", "faster"}));
+    // The Tempo menu's check mark follows the item used last.
     EXPECT_FALSE(rig.settings.Menus().Checked("Slower"));
     EXPECT_TRUE(rig.settings.Menus().Checked("Faster"));
-    EXPECT_EQ(shown, (std::vector<std::string>{"KeyMap", "KeySet", "KeySet", "help 3", "slower", "faster"}));
-    EXPECT_EQ(rig.view.Events,
-              (std::vector<std::string>{"focus Close", "check Slower on", "check Slower off", "check Faster on"}));
+    EXPECT_EQ(rig.view.Events, (std::vector<std::string>{"focus Close", "check Slower on",
+                                                         "check Slower off", "check Faster on"}));
 }
 
 TEST_F(SoundSettingsTest, CloseCharacterKeyAndCloseBoxHide) {
