@@ -62,7 +62,11 @@ private:
     std::atomic<size_t> m_tail{0};
 };
 
-AudioMixer::AudioMixer() : m_ring(std::make_unique<LiveRing>()) {
+AudioMixer::AudioMixer(const TickClock* ticks)
+    : m_ring(std::make_unique<LiveRing>()),
+      m_ownTicks(ticks ? nullptr : std::make_unique<TickClock>()),
+      m_ticks(ticks ? ticks : m_ownTicks.get()),
+      m_epoch(m_ticks->Now()) {
     m_scratch.reserve(kMaxDuePerRun);
 }
 
@@ -105,8 +109,9 @@ bool AudioMixer::LoadSoundFont(const std::string& path, std::string& error) {
 
 int32_t AudioMixer::PostLive(MixerEvent& event, uint64_t& seq) {
     using namespace std::chrono;
+    const TickClock::TimePoint sentFor = m_ticks->StampTime();
     std::lock_guard lock(m_producerMutex);
-    double elapsed = duration<double>(steady_clock::now() - m_epoch).count();
+    double elapsed = duration<double>(sentFor - m_epoch).count();
     auto stamp = int64_t(std::llround(elapsed * kSampleRate + m_clockOffset.load())) +
                  m_latencyFrames.load();
     // The ring is consumed in order, so stamps must not go back when the offset is adjusted.
@@ -121,7 +126,7 @@ int32_t AudioMixer::PostLive(MixerEvent& event, uint64_t& seq) {
 void AudioMixer::RenderLive(float* interleaved, int frames) {
     using namespace std::chrono;
     std::lock_guard lock(m_renderMutex);
-    double elapsed = duration<double>(steady_clock::now() - m_epoch).count();
+    double elapsed = duration<double>(m_ticks->Now() - m_epoch).count();
     double ahead = double(m_position.load()) - elapsed * kSampleRate;
     double offset = m_clockOffset.load();
     if (!m_clockMeasured || std::fabs(ahead - offset) > 0.1 * kSampleRate) {

@@ -5,7 +5,12 @@
 //
 // Events reach the renderer stamped with the stream frame at which they take effect:
 // - live, through a lock-free single-producer ring (PostLive): a message is stamped with the
-//   monotonic time it was sent, mapped onto the stream clock, plus kLiveLatencyMs;
+//   tick clock's StampTime() (the due time of the playback tick sending it, otherwise the
+//   moment it was sent), mapped onto the stream clock, plus kLiveLatencyMs. Stamps never
+//   go back: the ring is consumed in order, so a stamp earlier than the one before it (a
+//   late tick after a key press) takes the earlier one's frame, and events sent in order
+//   sound in order. A stamp already behind the rendered stream is applied at the start
+//   of the next run;
 // - offline, through any EventFeed the caller drives (OfflineRenderer), stamped by the
 //   render position.
 // Threads: producers (the user-interface thread, or any thread, serialised by a producer
@@ -24,6 +29,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/TickClock.h"
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -87,7 +94,9 @@ public:
 
 class AudioMixer {
 public:
-    AudioMixer();
+    // ticks: the clock live stamps and the stream clock are read from; an own steady clock
+    // when null. It must outlive the mixer.
+    explicit AudioMixer(const TickClock* ticks = nullptr);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -98,7 +107,7 @@ public:
     bool HasSynth() const { return m_synth != nullptr; }
 
     // --- producer side, live ---------------------------------------------------------
-    // Stamps with the stream clock (now + kLiveLatencyMs) and queues.
+    // Stamps with the stream clock (the tick clock's stamp time + kLiveLatencyMs) and queues.
     int32_t PostLive(MixerEvent& event, uint64_t& seq);
     bool LiveApplied(uint64_t seq) const { return m_appliedSeq.load() >= seq; }
     MixerInput& LiveInput() { return m_liveInput; }
@@ -150,10 +159,12 @@ private:
     uint64_t m_nextSeq = 1;
     int64_t m_lastStamp = 0;
     std::atomic<int64_t> m_latencyFrames{int64_t(kLiveLatencyMs) * kSampleRate / 1000};
+    std::unique_ptr<TickClock> m_ownTicks;
+    const TickClock* m_ticks;
     // Stream clock: frame(t) = (t - m_epoch) * rate + m_clockOffset. The offset follows how
     // far rendering runs ahead of the monotonic clock, smoothed so callback jitter does not
     // move stamps, and resynchronised when a device change makes it jump.
-    const std::chrono::steady_clock::time_point m_epoch = std::chrono::steady_clock::now();
+    const TickClock::TimePoint m_epoch;
     std::atomic<double> m_clockOffset{0.0};
     bool m_clockMeasured = false;
     std::vector<MixerEvent> m_scratch;  // events due in the current run

@@ -3,6 +3,11 @@
 // SND_TONE events whose value is the frequency in Hz, 0 for silence). A beep's end is timed
 // by a thread of this object, so Beep returns at once.
 //
+// Its onsets are not sample-exact: the driver sounds a tone event the moment it is written
+// and takes no time stamp, so a call sounds when it is made, with the timer's jitter, and
+// a tick's due time cannot be honoured (writing later to meet a stamp would only add the
+// latency). The emulated speaker in the audio stream is stamped like MIDI messages.
+//
 // Choice of speaker (OpenSpeaker): the kernel's when an input device with the SND_TONE
 // capability is writable (/dev/input/by-path/*-event-spkr first, then /dev/input/event*),
 // otherwise the square wave in the audio stream. The setting LYRABELL_SPEAKER=emulated

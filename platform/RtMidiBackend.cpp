@@ -1,10 +1,15 @@
 #include "platform/RtMidiBackend.h"
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <array>
 #include <bitset>
+#include <iostream>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace lyrabell {
@@ -17,28 +22,76 @@ constexpr int kOpenAttempts = 10;
 constexpr auto kOpenRetryPause = std::chrono::milliseconds(50);
 
 // With an error callback installed RtMidi reports instead of throwing or printing; the
-// flag tells the caller that the last call failed.
+// flag tells the caller that the last call failed. Warnings (a JACK server that is not
+// running) are kept as the reason without failing the call.
 struct ErrorTrap {
     bool failed = false;
     std::string message;
     static void Callback(RtMidiError::Type type, const std::string& text, void* self) {
         auto* trap = static_cast<ErrorTrap*>(self);
-        if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING) return;
-        trap->failed = true;
+        if (type == RtMidiError::DEBUG_WARNING) return;
         trap->message = text;
+        if (type != RtMidiError::WARNING) trap->failed = true;
     }
 };
 
-// RtMidiOut without exceptions: nullptr when the API's system is absent.
+// The libraries under RtMidi print their own diagnostics on stderr when a system is
+// absent: libasound for a missing sequencer device, libjack for every client that finds no
+// server (several lines each time). Every such failure also comes back through RtMidi's
+// results, so the program learns of it there; the printed lines only reach the user's
+// terminal at each start. Both handlers are process-wide and stay silent for the
+// program's life (libjack prints from its own threads too, so they cannot be scoped to a
+// call); only this backend uses libjack, and the audio output reports libasound's
+// failures through SDL's results.
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilentJack(const char*) {}
+void QuietSystemLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        snd_lib_error_set_handler(&SilentAlsa);
+        jack_set_error_function(&SilentJack);
+        jack_set_info_function(&SilentJack);
+    });
+}
+
+// RtMidi reports the errors of its constructor on std::cerr before any callback can be
+// set; they are taken into the trap's message instead. Only the window thread makes
+// RtMidi objects and nothing else of the program writes to std::cerr meanwhile.
+class CerrCapture {
+public:
+    CerrCapture() : m_saved(std::cerr.rdbuf(m_text.rdbuf())) {}
+    ~CerrCapture() { std::cerr.rdbuf(m_saved); }
+    CerrCapture(const CerrCapture&) = delete;
+    CerrCapture& operator=(const CerrCapture&) = delete;
+    std::string Text() const {
+        std::string text = m_text.str();
+        const size_t first = text.find_first_not_of(" \n");
+        const size_t last = text.find_last_not_of(" \n");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    }
+
+private:
+    std::ostringstream m_text;
+    std::streambuf* m_saved;
+};
+
+// RtMidiOut without exceptions or printing: nullptr when the API's system is absent, with
+// the reason in trap.message. RtMidi opens its JACK clients with JackNoStartServer, so no
+// server is started by asking. An RtMidiOut whose construction warned (the JACK client
+// could not be made) is made again by RtMidi's next call, so it is kept, and the warning
+// kept as trap.message.
 std::unique_ptr<RtMidiOut> MakeOut(RtMidi::Api api, const std::string& clientName,
                                    ErrorTrap& trap) {
+    QuietSystemLibraries();
+    trap.message.clear();
+    CerrCapture capture;
     try {
         auto out = std::make_unique<RtMidiOut>(api, clientName);
         out->setErrorCallback(&ErrorTrap::Callback, &trap);
+        trap.message = capture.Text();
         return out;
-    } catch (const RtMidiError&) {
-        return nullptr;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        trap.message = e.what();
         return nullptr;
     }
 }
@@ -128,14 +181,20 @@ std::string RtMidiBackend::Name() const { return "system ports"; }
 void RtMidiBackend::Refresh() {
     m_ports.clear();
     m_available.clear();
+    m_problems.clear();
     for (int apiValue : m_apis) {
         const auto api = static_cast<RtMidi::Api>(apiValue);
+        const std::string apiName = RtMidi::getApiName(api);
         ErrorTrap trap;
         // A listing client of its own, gone again before any port is opened, so the
         // opened port's client gets the plain name.
         std::unique_ptr<RtMidiOut> lister = MakeOut(api, m_clientName, trap);
-        if (!lister) continue;
-        m_available.push_back(RtMidi::getApiName(api));
+        if (!lister || !trap.message.empty()) {
+            m_problems.push_back(apiName + ": " +
+                                 (trap.message.empty() ? "not available" : trap.message));
+            continue;
+        }
+        m_available.push_back(apiName);
         try {
             const unsigned count = lister->getPortCount();
             for (unsigned i = 0; i < count; ++i) {
@@ -143,12 +202,15 @@ void RtMidiBackend::Refresh() {
                 if (full.empty()) continue;
                 m_ports.push_back({apiValue, full, MidiSystem::CutName(full)});
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            m_problems.push_back(apiName + ": " + e.what());
         }
+        if (trap.failed) m_problems.push_back(apiName + ": " + trap.message);
     }
 }
 
 std::vector<std::string> RtMidiBackend::AvailableApis() const { return m_available; }
+std::vector<std::string> RtMidiBackend::ApiProblems() const { return m_problems; }
 
 int RtMidiBackend::PortCount() { return static_cast<int>(m_ports.size()); }
 

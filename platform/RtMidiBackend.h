@@ -1,8 +1,8 @@
 #pragma once
 // The system's MIDI output ports, through RtMidi, over every API it was built with (here
 // the ALSA sequencer and JACK). An API whose system is absent (no sequencer device, no
-// JACK server) lists no ports; nothing here throws, blocks or ends the program for a
-// missing MIDI system.
+// JACK server) lists no ports; nothing here throws, blocks, prints or ends the program for
+// a missing MIDI system, and no JACK server is started by listing.
 //
 // The port list is taken when the backend is made and again at Refresh(), not at every
 // count: asking an absent JACK server is slow and noisy, and the device table must not
@@ -46,6 +46,10 @@ public:
 
     // The APIs that answered at the last Refresh (short names), for diagnostics.
     std::vector<std::string> AvailableApis() const;
+    // What went wrong at the last Refresh, one line per problem ("jack: ..."), in the
+    // libraries' words. Nothing of it is printed: the libraries' own messages on stderr
+    // are silenced (see RtMidiBackend.cpp), so this is where a caller finds them.
+    std::vector<std::string> ApiProblems() const;
 
 private:
     struct PortEntry {
@@ -55,6 +59,7 @@ private:
     };
     std::vector<int> m_apis;
     std::vector<std::string> m_available;
+    std::vector<std::string> m_problems;
     std::string m_clientName;
     std::vector<PortEntry> m_ports;
 };

@@ -6,8 +6,9 @@
 
 namespace lyrabell {
 
-SoundEngine::SoundEngine()
-    : m_speaker(OpenSpeaker(m_mixer.LiveInput(), [this] { StartForSpeaker(); })) {}
+SoundEngine::SoundEngine(const TickClock* ticks)
+    : m_mixer(ticks),
+      m_speaker(OpenSpeaker(m_mixer.LiveInput(), [this] { StartForSpeaker(); })) {}
 
 SoundEngine::~SoundEngine() {
     m_speaker.reset();

@@ -9,6 +9,12 @@
 // speaker tone. The device stays open until Stop() or destruction. A device lost while
 // playing is taken over by a pacing thread (see SdlAudioOutput); the next port open tries
 // the device again.
+//
+// Timing: the synthesizer's messages and the emulated speaker's calls are stamped by the
+// tick clock given here (the one the playback timers mark their ticks on), so what a tick
+// sends sounds at its due time plus kLiveLatencyMs. The kernel's speaker cannot be stamped:
+// the driver sounds each tone event the moment it is written, so its onsets carry the
+// timer's jitter.
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +31,9 @@ namespace lyrabell {
 
 class SoundEngine : private SynthHost {
 public:
-    SoundEngine();
+    // ticks: the clock stamps are read from (must outlive the engine); a plain steady clock,
+    // stamping every event with the moment it is sent, when null.
+    explicit SoundEngine(const TickClock* ticks = nullptr);
     ~SoundEngine() override;
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
@@ -49,7 +57,7 @@ private:
     MixerInput& SynthInput() override { return m_mixer.LiveInput(); }
     void StartForSpeaker();
 
-    AudioMixer m_mixer;
+    AudioMixer m_mixer;  // first: the members below use it
     SdlAudioOutput m_output{m_mixer};
     SynthBackend m_backend{*this};
     std::unique_ptr<Speaker> m_speaker;

@@ -8,7 +8,7 @@ build=${LYRABELL_BUILD_DIR:-$here/build}
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
-  libfluidsynth-dev libsdl2-dev librtmidi-dev libsndfile1-dev
+  libfluidsynth-dev libsdl2-dev librtmidi-dev libasound2-dev libjack-jackd2-dev libsndfile1-dev
   timgm6mb-soundfont fonts-liberation2 fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then

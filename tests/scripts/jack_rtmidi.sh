@@ -54,6 +54,9 @@ timeout 20 "$CLI" ports >"$WORK/ports-none.txt" 2>"$WORK/ports-none.err" \
     || fail "ports without a JACK server: exit $? $(cat "$WORK/ports-none.err")"
 [ "$(head -n 1 "$WORK/ports-none.txt")" = "-1 MIDI Mapper" ] \
     || fail "ports without a server: first line is '$(head -n 1 "$WORK/ports-none.txt")'"
+# ... and prints nothing but the device table: neither libjack nor libasound (no sequencer
+# device here, or one) talks on the user's terminal.
+[ ! -s "$WORK/ports-none.err" ] || fail "ports without a server wrote on stderr: $(cat "$WORK/ports-none.err")"
 
 jackd --no-realtime -d dummy -r 48000 -p 256 >"$WORK/jackd.log" 2>&1 9>&- &
 JACKD_PID=$!
@@ -85,7 +88,8 @@ for attempt in 1 2 3; do
 done
 [ -n "$DUMP_PID" ] || { cat "$WORK/dump.err"; fail "jack_midi_dump's port $PEER did not appear"; }
 
-timeout 20 "$CLI" ports >"$WORK/ports.txt" 2>/dev/null || fail "ports: exit $?"
+timeout 20 "$CLI" ports >"$WORK/ports.txt" 2>"$WORK/ports.err" || fail "ports: exit $?"
+[ ! -s "$WORK/ports.err" ] || fail "ports with a server wrote on stderr: $(cat "$WORK/ports.err")"
 [ "$(head -n 1 "$WORK/ports.txt")" = "-1 MIDI Mapper" ] || fail "ports: first line wrong"
 grep -Eq "^[0-9]+ $PEER\$" "$WORK/ports.txt" || { cat "$WORK/ports.txt"; fail "ports does not list $PEER"; }
 
