@@ -1,5 +1,6 @@
 // Sound subcommands: render a note offline, sound one live through the audio device (to
 // check a sound setup), and measure a recording.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -137,7 +138,20 @@ int Analyze(const std::vector<std::string>& args) {
     }
     const size_t from = first * window;
     const size_t count = std::min((last - first + 1) * window, size_t(rate) * 2);
-    const double hz = StrongestFrequency(mono.data() + from, count, rate, 50.0, 4000.0);
+    // The median of the pitches of 200 ms pieces: a recording cut by a late audio period
+    // spoils one piece, not the answer.
+    const size_t piece = size_t(rate / 5);
+    std::vector<double> pitches;
+    for (size_t at = from; at + piece <= from + count; at += piece / 2)
+        if (Rms(mono.data() + at, piece) > 0.1 * loudest)
+            pitches.push_back(StrongestFrequency(mono.data() + at, piece, rate, 50.0, 4000.0));
+    double hz = 0.0;
+    if (pitches.empty()) {
+        hz = StrongestFrequency(mono.data() + from, count, rate, 50.0, 4000.0);
+    } else {
+        std::nth_element(pitches.begin(), pitches.begin() + long(pitches.size() / 2), pitches.end());
+        hz = pitches[pitches.size() / 2];
+    }
     std::printf("frequency=%.2f rms=%.5f sounding_ms=%zu\n", hz, Rms(mono.data() + from, count),
                 (last - first + 1) * 50);
     return 0;

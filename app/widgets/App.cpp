@@ -52,9 +52,11 @@ public:
     std::vector<MidiBackend*> Ports() override { return {&m_ports}; }
     Speaker& PcSpeaker() override { return m_engine.PcSpeaker(); }
     std::string BuiltInError() const override { return m_engine.LastError(); }
+    TickClock* Ticks() override { return &m_ticks; }
 
 private:
-    SoundEngine m_engine;
+    TickClock m_ticks;  // before the engine, which stamps by it
+    SoundEngine m_engine{&m_ticks};
     RtMidiBackend m_ports;
 };
 
@@ -91,8 +93,8 @@ void App::Build() {
     // load opens a device: the first successful open chooses the external output, which
     // looks at the timers and silences the speaker.
     m_profiles = std::make_unique<ProfileFiles>();
-    m_timers = std::make_unique<QtTimerFactory>();
-    m_pump = std::make_unique<QtEventPump>();
+    m_timers = std::make_unique<QtTimerFactory>(m_outputs->Ticks());
+    m_pump = std::make_unique<QtEventPump>(m_outputs->Ticks());
     m_keySet = std::make_unique<KeySetWindow>(m_piano.get());
     SongPorts ports{m_state,
                     *m_profiles,

@@ -29,6 +29,7 @@ class KeySetWindow;
 class SongPlayer;
 class TimerFactory;
 class EventPump;
+class TickClock;
 class SoundSettings;
 class SysExResets;
 class OutputSelection;
@@ -45,6 +46,9 @@ public:
     virtual Speaker& PcSpeaker() = 0;
     // Why the last open of the built-in synthesizer failed, in words; empty if unknown.
     virtual std::string BuiltInError() const { return {}; }
+    // The clock playback ticks mark their due times on and the outputs stamp by; null when
+    // the outputs do not stamp (recording outputs in tests).
+    virtual TickClock* Ticks() { return nullptr; }
 };
 
 // The machine's own outputs.
