@@ -145,7 +145,7 @@ TEST_F(ProfileFileTest, GarbageNeverCrashes) {
     for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(rng() & 0xFF));
     std::string withNul("[A]\nk=a\0b\n", 10);
     const std::string p = File(garbage + "\n[Tail]\nlong=" + std::string(1 << 20, 'x') + "\n" +
-                               withNul + std::string("[\n]\n=\n[[[\n\0\0\0", 16));
+                               withNul + std::string("[\n]\n=\n[[[\n\0\0\0", 13));
     EXPECT_EQ(m_files.ReadText(p, "Tail", "long", "", 10), "xxxxxxxxx");
     EXPECT_EQ(m_files.ReadText(p, "A", "k", "", 10), std::string("a\0b", 3));
     EXPECT_EQ(m_files.ReadInt(p, "nothing", "k", -1), -1);
