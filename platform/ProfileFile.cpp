@@ -382,7 +382,10 @@ struct ProfileFiles::Impl {
 
     // The parsed file, or null when it is missing or unreadable. One stat() of the path per
     // call, whatever the cache holds: a file replaced by rename, or edited since the last
-    // read, is parsed again.
+    // read, is parsed again. This stat is most of a cached read's cost, and stays: an fstat
+    // of a kept descriptor misses a rename over the path; change notification (inotify)
+    // misses writes through a shared mapping, network file systems and mounts over the path;
+    // and an fstat plus a notification check is two system calls, barely cheaper than one.
     const Parsed* Get(const std::string& path) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -404,7 +407,7 @@ struct ProfileFiles::Impl {
             lastEntry = nullptr;
             cache.clear();
         }
-        auto [it, added] = cache.try_emplace(path);
+        auto it = cache.try_emplace(path).first;
         it->second.stamp = Stamp::Of(readSt);
         it->second.parsed = Parse(bytes);
         lastPath = &it->first;
