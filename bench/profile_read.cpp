@@ -8,8 +8,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,27 @@ void BM_CachedReadText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(files.ReadText(path, "Words", "250", "", 64));
 }
 BENCHMARK(BM_CachedReadText);
+
+// The cached integer read timed one by one. Counters: p50_us / p99_us per read (the clock
+// reads add some tens of nanoseconds).
+void BM_CachedReadIntPercentiles(benchmark::State& state) {
+    const std::string& path = SongPath();
+    lyrabell::ProfileFiles files;
+    files.ReadInt(path, "2000", "8", -1);
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(files.ReadInt(path, "2000", "8", -1));
+        const auto end = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        us.push_back(seconds * 1e6);
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+BENCHMARK(BM_CachedReadIntPercentiles)->UseManualTime()->Iterations(200000);
 
 // The same read with the file parsed anew every time (a fresh cache per iteration).
 void BM_ReparseReadInt(benchmark::State& state) {

@@ -63,29 +63,6 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A name trimmed and folded into a stack buffer; long names spill to the heap.
-class FoldedName {
-public:
-    explicit FoldedName(std::string_view name) {
-        name = Trim(name);
-        char* dst = m_small;
-        if (name.size() > sizeof m_small) {
-            m_large.resize(name.size());
-            dst = m_large.data();
-        }
-        for (std::size_t i = 0; i < name.size(); ++i) dst[i] = FoldAscii(name[i]);
-        m_view = std::string_view(dst, name.size());
-    }
-    FoldedName(const FoldedName&) = delete;
-    FoldedName& operator=(const FoldedName&) = delete;
-    std::string_view View() const { return m_view; }
-
-private:
-    char m_small[64];
-    std::string m_large;
-    std::string_view m_view;
-};
-
 // One line without its line ending, classified. Offsets are into the line. The syntax
 // characters are all ASCII, which neither UTF-8 nor 1252 uses inside a multi-byte or
 // high character, so the same classifier serves decoded text and raw file bytes.
@@ -164,25 +141,55 @@ void ForEachLine(std::string_view bytes, F&& f) {
     }
 }
 
-struct SvHash {
+// Names are stored folded; lookups hash and compare the caller's name folding as they go,
+// so a read builds no folded copy. FNV-1a: names are a few bytes, mostly digits.
+struct FoldedHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const {
+        uint64_t h = 14695981039346656037ull;
+        for (char c : s) {
+            h ^= static_cast<unsigned char>(FoldAscii(c));
+            h *= 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    }
 };
 
-template <typename V>
-using NameMap = std::unordered_map<std::string, V, SvHash, std::equal_to<>>;
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualFolded(a, b); }
+};
 
-// A parsed file: folded section name -> folded key name -> UTF-8 value (quotes removed).
+// A value as text (UTF-8, quotes removed) and, parsed once, as an integer.
+struct Value {
+    std::string text;
+    int32_t number = 0;
+};
+
+using KeyMap = std::unordered_map<std::string, Value, FoldedHash, FoldedEqual>;
+
+// A parsed file: folded section name -> folded key name -> value.
 struct Parsed {
-    NameMap<NameMap<std::string>> sections;
+    std::unordered_map<std::string, KeyMap, FoldedHash, FoldedEqual> sections;
 
-    const std::string* Find(std::string_view section, std::string_view key) const {
-        FoldedName s(section);
-        auto sit = sections.find(s.View());
-        if (sit == sections.end()) return nullptr;
-        FoldedName k(key);
-        auto kit = sit->second.find(k.View());
-        return kit == sit->second.end() ? nullptr : &kit->second;
+    // Reads come in runs on one section (the notes of a step), so the section found last is
+    // remembered. Its name is kept folded; the pointer stays valid as the maps never change
+    // after parsing.
+    mutable std::string lastName;
+    mutable const KeyMap* lastKeys = nullptr;
+
+    const Value* Find(std::string_view section, std::string_view key) const {
+        section = Trim(section);
+        const KeyMap* keys = lastKeys;
+        if (!keys || !EqualFolded(section, lastName)) {
+            auto sit = sections.find(section);
+            if (sit == sections.end()) return nullptr;
+            keys = &sit->second;
+            lastName = sit->first;
+            lastKeys = keys;
+        }
+        auto kit = keys->find(Trim(key));
+        return kit == keys->end() ? nullptr : &kit->second;
     }
 };
 
@@ -200,7 +207,7 @@ std::shared_ptr<const Parsed> Parse(std::string_view bytes) {
         decoded = text::Cp1252ToUtf8(bytes);
         textView = decoded;
     }
-    NameMap<std::string>* current = nullptr;
+    KeyMap* current = nullptr;
     ForEachLine(textView, [&](std::size_t begin, std::size_t end, std::size_t) {
         std::string_view line = textView.substr(begin, end - begin);
         Line l = Classify(line);
@@ -211,7 +218,7 @@ std::shared_ptr<const Parsed> Parse(std::string_view bytes) {
             std::string name = FoldedCopy(line.substr(l.nameBegin, l.nameEnd - l.nameBegin));
             std::string_view value =
                 StripQuotes(line.substr(l.valueBegin, l.valueEnd - l.valueBegin));
-            current->try_emplace(std::move(name), value);
+            current->try_emplace(std::move(name), Value{std::string(value), ParseInt(value)});
         }
     });
     return parsed;
@@ -350,35 +357,65 @@ struct ProfileFiles::Impl {
         Stamp stamp;
         std::shared_ptr<const Parsed> parsed;
     };
-    NameMap<Entry> cache;
+    // Paths compare byte for byte (the file system's rule), so std::hash, not the folded one.
+    std::unordered_map<std::string, Entry> cache;
+    // The entry read last and its key: the reads of a tick all name the open song, so most
+    // reads find their entry by one string compare instead of hashing the path. Both point
+    // into a node of cache (stable while it exists) and are reset whenever entries go.
+    const std::string* lastPath = nullptr;
+    Entry* lastEntry = nullptr;
 
-    // The parsed file, or null when it is missing or unreadable. One stat() per call.
+    Entry* Lookup(const std::string& path) {
+        if (lastPath && *lastPath == path) return lastEntry;
+        auto it = cache.find(path);
+        if (it == cache.end()) return nullptr;
+        lastPath = &it->first;
+        lastEntry = &it->second;
+        return lastEntry;
+    }
+
+    void Forget(const std::string& path) {
+        lastPath = nullptr;
+        lastEntry = nullptr;
+        cache.erase(path);
+    }
+
+    // The parsed file, or null when it is missing or unreadable. One stat() of the path per
+    // call, whatever the cache holds: a file replaced by rename, or edited since the last
+    // read, is parsed again. This stat is most of a cached read's cost, and stays: an fstat
+    // of a kept descriptor misses a rename over the path; change notification (inotify)
+    // misses writes through a shared mapping, network file systems and mounts over the path;
+    // and an fstat plus a notification check is two system calls, barely cheaper than one.
     const Parsed* Get(const std::string& path) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            cache.erase(path);
+            if (Lookup(path)) Forget(path);
             return nullptr;
         }
-        auto it = cache.find(path);
-        if (it != cache.end() && it->second.stamp == Stamp::Of(st)) return it->second.parsed.get();
+        if (Entry* e = Lookup(path); e && e->stamp == Stamp::Of(st)) return e->parsed.get();
 
         std::string bytes;
         struct stat readSt {};
         if (ReadWholeFile(path, bytes, &readSt) != ReadResult::Ok) {
-            if (it != cache.end()) cache.erase(it);
+            Forget(path);
             return nullptr;
         }
         // Songs, the intro and two key maps: a handful of paths. Forget all when a program
         // walks through many files, rather than growing without bound.
-        if (it == cache.end() && cache.size() >= 32) cache.clear();
-        Entry& e = cache[path];
-        e.stamp = Stamp::Of(readSt);
-        e.parsed = Parse(bytes);
-        return e.parsed.get();
+        if (cache.size() >= 32 && cache.find(path) == cache.end()) {
+            lastPath = nullptr;
+            lastEntry = nullptr;
+            cache.clear();
+        }
+        auto it = cache.try_emplace(path).first;
+        it->second.stamp = Stamp::Of(readSt);
+        it->second.parsed = Parse(bytes);
+        lastPath = &it->first;
+        lastEntry = &it->second;
+        return it->second.parsed.get();
     }
 
-    const std::string* Find(const std::string& path, std::string_view section,
-                            std::string_view key) {
+    const Value* Find(const std::string& path, std::string_view section, std::string_view key) {
         const Parsed* p = Get(path);
         return p ? p->Find(section, key) : nullptr;
     }
@@ -389,8 +426,8 @@ ProfileFiles::~ProfileFiles() = default;
 
 int32_t ProfileFiles::ReadInt(const std::string& path, std::string_view section,
                               std::string_view key, int32_t def) {
-    const std::string* v = m_impl->Find(path, section, key);
-    return v ? ParseInt(*v) : def;
+    const Value* v = m_impl->Find(path, section, key);
+    return v ? v->number : def;
 }
 
 int16_t ProfileFiles::ReadInt16(const std::string& path, std::string_view section,
@@ -403,8 +440,8 @@ int16_t ProfileFiles::ReadInt16(const std::string& path, std::string_view sectio
 std::string ProfileFiles::ReadText(const std::string& path, std::string_view section,
                                    std::string_view key, std::string_view def, int capacity,
                                    int* count) {
-    const std::string* v = m_impl->Find(path, section, key);
-    std::string_view src = v ? std::string_view(*v) : def;
+    const Value* v = m_impl->Find(path, section, key);
+    std::string_view src = v ? std::string_view(v->text) : def;
     int taken = 0;
     std::size_t bytes = capacity > 1 ? text::Utf8Prefix(src, capacity - 1, &taken) : 0;
     if (count) *count = taken;
@@ -526,7 +563,7 @@ bool ProfileFiles::Write(const std::string& path, std::string_view section, std:
     }
 
     const bool ok = ReplaceFile(path, out, exists ? &st : nullptr);
-    m_impl->cache.erase(path);
+    m_impl->Forget(path);
     return ok;
 }
 

@@ -6,7 +6,7 @@
 
 namespace lyrabell {
 
-std::string StepName(int16_t step) { return std::to_string(step); }
+std::string StepName(int16_t step) { return std::string(StepNumeral(step).View()); }
 
 int16_t SoundingNote(int16_t value, int16_t transpose) {
     // C++ remainder truncates toward zero, so it keeps the sign of the dividend.
@@ -23,16 +23,19 @@ int16_t NoteLength(int16_t value) {
     return static_cast<int16_t>(RoundHalfEven((v - (value % 100) + 100.0) / 100.0));
 }
 
-int16_t SongFile::StepValue(int16_t step, const std::string& key) {
-    return m_profiles.ReadInt16(m_state.SongFile, StepName(step), key, kMissing);
+int16_t SongFile::StepValue(int16_t step, std::string_view key) {
+    const StepNumeral section(step);
+    return m_profiles.ReadInt16(m_state.SongFile, section.View(), key, kMissing);
 }
 
 int16_t SongFile::Volume(int16_t step) {
-    return m_profiles.ReadInt16(m_state.SongFile, "Volume", StepName(step), kMissing);
+    const StepNumeral key(step);
+    return m_profiles.ReadInt16(m_state.SongFile, "Volume", key.View(), kMissing);
 }
 
 std::string SongFile::Line(int16_t line) {
-    return m_profiles.ReadText(m_state.SongFile, "Words", StepName(line), "", kLineCapacity);
+    const StepNumeral key(line);
+    return m_profiles.ReadText(m_state.SongFile, "Words", key.View(), "", kLineCapacity);
 }
 
 std::string SongFile::Title() {

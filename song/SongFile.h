@@ -3,8 +3,10 @@
 // section and key from the file SongFile names at the moment of the call (the profile layer
 // caches the parsed file, so a tick's many reads stay cheap). Missing integers read as -1.
 
+#include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/ProgramState.h"
 
@@ -23,6 +25,20 @@ constexpr int16_t Add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + 
 // The decimal numeral of a 16-bit number: "0", "17", "-1".
 std::string StepName(int16_t step);
 
+// The same numeral in a buffer of its own, for the many reads of a tick that name sections
+// and keys by number without building a string each time. View() lives as long as the object.
+class StepNumeral {
+public:
+    explicit StepNumeral(int16_t n) : m_end(std::to_chars(m_buf, m_buf + sizeof m_buf, n).ptr) {}
+    StepNumeral(const StepNumeral&) = delete;
+    StepNumeral& operator=(const StepNumeral&) = delete;
+    std::string_view View() const { return {m_buf, static_cast<size_t>(m_end - m_buf)}; }
+
+private:
+    char m_buf[8];  // "-32768" at most
+    char* m_end;
+};
+
 // (value + transpose) mod 100, the remainder keeping the sign of the sum. A negative result
 // names no note: callers skip it (it is neither struck, nor lit, nor given a cell).
 int16_t SoundingNote(int16_t value, int16_t transpose);
@@ -36,9 +52,12 @@ public:
     SongFile(ProgramState& state, ProfileFiles& profiles) : m_state(state), m_profiles(profiles) {}
 
     // Integer of the key in section [step], or -1.
-    int16_t StepValue(int16_t step, const std::string& key);
-    int16_t StepNote(int16_t step, int16_t index) { return StepValue(step, StepName(index)); }
-    int16_t Header(const std::string& key) { return StepValue(0, key); }
+    int16_t StepValue(int16_t step, std::string_view key);
+    int16_t StepNote(int16_t step, int16_t index) {
+        const StepNumeral key(index);
+        return StepValue(step, key.View());
+    }
+    int16_t Header(std::string_view key) { return StepValue(0, key); }
     int16_t Volume(int16_t step);
     // [Words] line i, cut to 63 characters; empty when missing.
     std::string Line(int16_t line);

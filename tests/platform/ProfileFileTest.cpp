@@ -145,7 +145,7 @@ TEST_F(ProfileFileTest, GarbageNeverCrashes) {
     for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(rng() & 0xFF));
     std::string withNul("[A]\nk=a\0b\n", 10);
     const std::string p = File(garbage + "\n[Tail]\nlong=" + std::string(1 << 20, 'x') + "\n" +
-                               withNul + std::string("[\n]\n=\n[[[\n\0\0\0", 16));
+                               withNul + std::string("[\n]\n=\n[[[\n\0\0\0", 13));
     EXPECT_EQ(m_files.ReadText(p, "Tail", "long", "", 10), "xxxxxxxxx");
     EXPECT_EQ(m_files.ReadText(p, "A", "k", "", 10), std::string("a\0b", 3));
     EXPECT_EQ(m_files.ReadInt(p, "nothing", "k", -1), -1);
@@ -171,6 +171,47 @@ TEST_F(ProfileFileTest, CacheSeesChangedFile) {
 
     ASSERT_EQ(::unlink(p.c_str()), 0);
     EXPECT_EQ(m_files.ReadInt(p, "1", "1", -1), -1);
+}
+
+// The reader remembers the file and the section it read last; switching between files,
+// a file replaced by rename, and the cache forgetting everything must all read afresh.
+TEST_F(ProfileFileTest, CacheSeesReplacedFileAmongOthers) {
+    const std::string a = File("[1]\n1=60\n[2]\n1=61\n", "a.ppr");
+    const std::string b = File("[1]\n1=70\n", "b.ppr");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 60);
+        EXPECT_EQ(m_files.ReadInt(b, "1", "1", -1), 70);
+        EXPECT_EQ(m_files.ReadInt(a, "2", "1", -1), 61);
+        EXPECT_EQ(m_files.ReadInt(a, "3", "1", -1), -1);
+        EXPECT_EQ(m_files.ReadInt(a, " 2 ", "1", -1), 61);
+    }
+
+    // Replaced by rename with a file of the same size and the same modification time, as a
+    // save within the same second can leave it: only the inode and ctime tell.
+    struct stat old {};
+    ASSERT_EQ(::stat(a.c_str(), &old), 0);
+    const std::string tmp = File("[1]\n1=66\n[2]\n1=67\n", "a.tmp");
+    struct timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, tmp.c_str(), times, 0), 0);
+    ASSERT_EQ(::rename(tmp.c_str(), a.c_str()), 0);
+    EXPECT_EQ(m_files.ReadInt(a, "2", "1", -1), 67);
+    EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 66);
+    EXPECT_EQ(m_files.ReadInt(b, "1", "1", -1), 70);
+
+    // Enough other files to make the cache forget all; then back to the first two.
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "many" + std::to_string(i) + ".ppr";
+        const std::string p = File("[1]\n1=" + std::to_string(i) + "\n", name.c_str());
+        EXPECT_EQ(m_files.ReadInt(p, "1", "1", -1), i);
+    }
+    EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 66);
+    EXPECT_EQ(m_files.ReadInt(b, "1", "1", -1), 70);
+
+    // A write through the same reader, then reads of the file written and of another.
+    ASSERT_TRUE(m_files.Write(a, "1", "1", "68"));
+    EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 68);
+    EXPECT_EQ(m_files.ReadInt(b, "1", "1", -1), 70);
+    EXPECT_EQ(m_files.ReadInt(a, "2", "1", -1), 67);
 }
 
 // Writes, each checked against the whole file's bytes and read back through the same
