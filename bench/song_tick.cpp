@@ -134,7 +134,7 @@ void BM_RythmTick(benchmark::State& st) {
     Rig rig;
     auto cached = std::make_unique<ProfileFiles>();
     auto player = rig.Player(*cached, song);
-    player->Midi().RythmTick();  // warms the cache
+    player->Timers().Rythm.OnTick();  // warms the cache
     std::vector<double> us;
     int16_t step = 0;
     for (auto _ : st) {
@@ -149,7 +149,7 @@ void BM_RythmTick(benchmark::State& st) {
         rig.state.CurrentStep = step;  // the tick plays step + 1, a chord step of 8 notes
         step = static_cast<int16_t>((step + 1) % (kSteps - 1));
         const auto start = std::chrono::steady_clock::now();
-        p->Midi().RythmTick();
+        p->Timers().Rythm.OnTick();  // the tick as its timer runs it
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         st.SetIterationTime(seconds);

@@ -356,7 +356,10 @@ struct ProfileFiles::Impl {
     struct Entry {
         Stamp stamp;
         std::shared_ptr<const Parsed> parsed;
+        uint64_t checkedIn = 0;  // the snapshot in which the stamp was last compared
     };
+    int snapshotDepth = 0;
+    uint64_t snapshot = 0;  // counts snapshots; 0 is "none yet"
     // Paths compare byte for byte (the file system's rule), so std::hash, not the folded one.
     std::unordered_map<std::string, Entry> cache;
     // The entry read last and its key: the reads of a tick all name the open song, so most
@@ -387,12 +390,18 @@ struct ProfileFiles::Impl {
     // misses writes through a shared mapping, network file systems and mounts over the path;
     // and an fstat plus a notification check is two system calls, barely cheaper than one.
     const Parsed* Get(const std::string& path) {
+        if (snapshotDepth > 0) {
+            if (Entry* e = Lookup(path); e && e->checkedIn == snapshot) return e->parsed.get();
+        }
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             if (Lookup(path)) Forget(path);
             return nullptr;
         }
-        if (Entry* e = Lookup(path); e && e->stamp == Stamp::Of(st)) return e->parsed.get();
+        if (Entry* e = Lookup(path); e && e->stamp == Stamp::Of(st)) {
+            e->checkedIn = snapshotDepth > 0 ? snapshot : 0;
+            return e->parsed.get();
+        }
 
         std::string bytes;
         struct stat readSt {};
@@ -410,6 +419,7 @@ struct ProfileFiles::Impl {
         auto it = cache.try_emplace(path).first;
         it->second.stamp = Stamp::Of(readSt);
         it->second.parsed = Parse(bytes);
+        it->second.checkedIn = snapshotDepth > 0 ? snapshot : 0;
         lastPath = &it->first;
         lastEntry = &it->second;
         return it->second.parsed.get();
@@ -423,6 +433,12 @@ struct ProfileFiles::Impl {
 
 ProfileFiles::ProfileFiles() : m_impl(std::make_unique<Impl>()) {}
 ProfileFiles::~ProfileFiles() = default;
+
+ProfileFiles::Snapshot::Snapshot(ProfileFiles& files) : m_files(files) {
+    if (m_files.m_impl->snapshotDepth++ == 0) ++m_files.m_impl->snapshot;
+}
+
+ProfileFiles::Snapshot::~Snapshot() { --m_files.m_impl->snapshotDepth; }
 
 int32_t ProfileFiles::ReadInt(const std::string& path, std::string_view section,
                               std::string_view key, int32_t def) {

@@ -43,6 +43,21 @@ public:
     // True when the section has the key (whatever its value).
     bool HasKey(const std::string& path, std::string_view section, std::string_view key);
 
+    // While a Snapshot lives, a file whose freshness was checked once is not checked again:
+    // its later reads answer from the same parse. A playback tick holds one, so its twenty
+    // reads of the song cost one stat() instead of twenty; a file changed during the tick
+    // is seen at the next. Writes through this object are seen at once. Snapshots nest.
+    class Snapshot {
+    public:
+        explicit Snapshot(ProfileFiles& files);
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+    private:
+        ProfileFiles& m_files;
+    };
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

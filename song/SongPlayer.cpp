@@ -1,5 +1,6 @@
 #include "song/SongPlayer.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/Timer.h"
 
 namespace lyrabell {
@@ -48,6 +49,7 @@ void SongPlayer::Guarded(void (SongPlayer::*tick)()) {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_inTick};
+    const ProfileFiles::Snapshot oneLookAtTheSong(m_ports.Profiles);
     (this->*tick)();
 }
 

@@ -216,6 +216,31 @@ TEST_F(ProfileFileTest, CacheSeesReplacedFileAmongOthers) {
 
 // Writes, each checked against the whole file's bytes and read back through the same
 // (already caching) reader.
+TEST_F(ProfileFileTest, SnapshotLooksOnceAndWritesStillShow) {
+    const std::string a = File("[1]\n1=60\n", "a.ppr");
+    {
+        const ProfileFiles::Snapshot tick(m_files);
+        EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 60);
+        PutBytes(a, "[1]\n1=61234\n");  // another program saves the song mid-tick
+        EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 60);
+        {
+            const ProfileFiles::Snapshot nested(m_files);
+            EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 60);
+        }
+        EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 60);
+        ASSERT_TRUE(m_files.Write(a, "1", "2", "7"));  // our own write is seen at once
+        EXPECT_EQ(m_files.ReadInt(a, "1", "2", -1), 7);
+        EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 61234);
+    }
+    PutBytes(a, "[1]\n1=62\n");
+    EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 62);
+    {
+        const ProfileFiles::Snapshot nextTick(m_files);  // the next tick looks again
+        PutBytes(a, "[1]\n1=63\n");
+        EXPECT_EQ(m_files.ReadInt(a, "1", "1", -1), 63);
+    }
+}
+
 TEST_F(ProfileFileTest, WriteKeepsOtherLinesByteForByte) {
     struct Case {
         const char* what;
