@@ -101,7 +101,18 @@ public:
     RtMidiPort(std::unique_ptr<ErrorTrap> trap, std::unique_ptr<RtMidiOut> out, bool jack)
         : m_trap(std::move(trap)), m_out(std::move(out)), m_jack(jack) {}
 
+    // A port closed with notes still held (a song ended in full accompaniment, the device
+    // changed, the program ends) ends them first, so the synthesizer behind it falls
+    // silent; JACK sends from its process cycle, so those note-offs are let out first.
     ~RtMidiPort() override {
+        bool sent = false;
+        for (uint8_t channel = 0; channel < 16; ++channel)
+            for (uint8_t note = 0; note < 128; ++note)
+                if (m_sounding[channel].test(note)) {
+                    const uint8_t off[3] = {static_cast<uint8_t>(0x80 | channel), note, 0};
+                    sent = Send(off, 3) == midi_result::Ok || sent;
+                }
+        if (sent && m_jack) std::this_thread::sleep_for(RtMidiBackend::kJackSettle);
         try {
             m_out->closePort();
         } catch (...) {

@@ -2,7 +2,8 @@
 // "lyrabell-cli send-test PORT": opens the port named PORT and sends a note-on (60,
 // velocity 120), its note-off and the General MIDI System On message, for checks of the
 // system ports against a receiving program. With --with-reset a note-on 64 (velocity 100)
-// and a device reset come before the system-exclusive message.
+// and a device reset come before the system-exclusive message. With --leave-note a note-on 67
+// (velocity 90) is left sounding when the port is closed.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -34,8 +35,9 @@ int Ports(const std::vector<std::string>& args) {
 
 int SendTest(const std::vector<std::string>& args) {
     const bool withReset = args.size() == 2 && args[1] == "--with-reset";
-    if (args.size() != 1 && !withReset) {
-        std::fprintf(stderr, "usage: lyrabell-cli send-test PORT [--with-reset]\n");
+    const bool leaveNote = args.size() == 2 && args[1] == "--leave-note";
+    if (args.size() != 1 && !withReset && !leaveNote) {
+        std::fprintf(stderr, "usage: lyrabell-cli send-test PORT [--with-reset | --leave-note]\n");
         return 2;
     }
     RtMidiBackend ports;
@@ -83,12 +85,13 @@ int SendTest(const std::vector<std::string>& args) {
         unprepared = midi.UnprepareHeader(handle, header);
     }
     check("unprepare", unprepared);
+    if (leaveNote) check("note on", midi.ShortMessage(handle, 0x005A4390));
     check("close", midi.Close(handle));
     return failures == 0 ? 0 : 1;
 }
 
 const CommandRegistrar kPorts{"ports", "ports                 list the MIDI output devices", Ports};
-const CommandRegistrar kSendTest{"send-test", "send-test PORT [--with-reset]  send a test note and GM reset to PORT",
+const CommandRegistrar kSendTest{"send-test", "send-test PORT [--with-reset | --leave-note]  send a test note and GM reset to PORT",
                                  SendTest};
 
 }  // namespace

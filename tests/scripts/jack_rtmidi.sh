@@ -95,6 +95,8 @@ grep -Eq "^[0-9]+ $PEER\$" "$WORK/ports.txt" || { cat "$WORK/ports.txt"; fail "p
 
 timeout 20 "$CLI" send-test "$PEER" || fail "send-test: exit $?"
 timeout 20 "$CLI" send-test "$PEER" --with-reset || fail "send-test --with-reset: exit $?"
+# A note still held when the port closes is ended by the close.
+timeout 20 "$CLI" send-test "$PEER" --leave-note || fail "send-test --leave-note: exit $?"
 timeout 20 "$CLI" send-test no-such-client:input 2>/dev/null && fail "send-test to a missing port succeeded"
 
 # The bytes of each event jack_midi_dump printed ("   0: 90 3c 78 note on ..."), upper case.
@@ -103,6 +105,7 @@ EXPECTED=$(
     printf '%s\n' "90 3C 78" "80 3C 00" "90 40 64" "80 40 00"
     for ch in 0 1 2 3 4 5 6 7 8 9 A B C D E F; do printf '%s\n' "B$ch 40 00" "B$ch 7B 00"; done
     printf '%s\n' "F0 7E 7F 09 01 F7"
+    printf '%s\n' "90 3C 78" "80 3C 00" "F0 7E 7F 09 01 F7" "90 43 5A" "80 43 00"
 )
 want=$(printf '%s\n' "$EXPECTED" | wc -l)
 received() {
