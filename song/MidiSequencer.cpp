@@ -19,8 +19,9 @@ void MidiSequencer::RythmTick() {
     SongPorts& ports = m_steps.Ports();
     ProgramState& state = ports.State;
     SongFile& song = m_steps.Song();
+    const Timer& own = m_steps.Timers().Rythm;
 
-    m_steps.ClearStepHighlights(state.CurrentStep);
+    if (!m_steps.ClearStepHighlights(state.CurrentStep, own)) return;
     ApplyVolume();
     state.CurrentStep = Add16(state.CurrentStep, 1);
     m_steps.Lyrics().LookAhead(state);
@@ -38,7 +39,7 @@ void MidiSequencer::RythmTick() {
         }
         state.ChordStep = state.CurrentStep;
         for (int16_t i = 1;; i = Add16(i, 1)) {
-            ports.Pump.LetEventsRun();
+            if (!m_steps.LetEventsRun(own)) return;
             const int16_t value = song.StepNote(state.CurrentStep, i);
             if (value == kMissing) break;
             if (value > 0) {
@@ -76,7 +77,7 @@ void MidiSequencer::MelodyTick() {
     SongFile& song = m_steps.Song();
 
     m_steps.Timers().Rythm.SetEnabled(false);
-    m_steps.ClearStepHighlights(state.CurrentStep);
+    if (!m_steps.ClearStepHighlights(state.CurrentStep, m_steps.Timers().Melody)) return;
     ApplyVolume();
     state.CurrentStep = Add16(state.CurrentStep, 1);
     m_steps.Lyrics().LookAhead(state);

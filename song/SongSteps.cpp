@@ -8,16 +8,24 @@
 
 namespace lyrabell {
 
-void SongSteps::ClearStepHighlights(int16_t step) {
-    if (step <= 0) return;
+bool SongSteps::LetEventsRun(const Timer& own) {
+    m_ports.Pump.LetEventsRun();
+    return own.Enabled();
+}
+
+bool SongSteps::ClearStepHighlights(int16_t step, const Timer& own) {
+    if (step <= 0) return true;
+    bool running = true;
     for (int16_t i = 1;; i = Add16(i, 1)) {
-        m_ports.Pump.LetEventsRun();
+        // The keys go dark even when the events stop the tick: nothing sounds from them.
+        running = LetEventsRun(own) && running;
         const int16_t value = m_song.StepNote(step, i);
         if (value == kMissing) break;
         const int16_t note = SoundingNote(value, m_ports.State.Transpose);
         if (note >= 0) m_ports.Keys.UnhighlightKey(note);
         if (i == INT16_MAX) break;
     }
+    return running;
 }
 
 void SongSteps::FinishSong(Timer& timer) {

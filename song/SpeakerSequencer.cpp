@@ -41,7 +41,7 @@ void SpeakerSequencer::PCSpkTick() {
     ProgramState& state = ports.State;
     SongFile& song = m_steps.Song();
 
-    m_steps.ClearStepHighlights(state.CurrentStep);
+    if (!m_steps.ClearStepHighlights(state.CurrentStep, m_steps.Timers().PCSpk)) return;
     state.CurrentStep = Add16(state.CurrentStep, 1);
     if (song.StepValue(state.CurrentStep, "M") != kMissing) ports.Spk.Off();
     m_steps.Lyrics().LookAhead(state);
@@ -65,15 +65,16 @@ void SpeakerSequencer::SpkRythmTick() {
     SongPorts& ports = m_steps.Ports();
     ProgramState& state = ports.State;
     SongFile& song = m_steps.Song();
+    const Timer& own = m_steps.Timers().SpkRythm;
 
-    m_steps.ClearStepHighlights(state.CurrentStep);
+    if (!m_steps.ClearStepHighlights(state.CurrentStep, own)) return;
     state.CurrentStep = Add16(state.CurrentStep, 1);
     m_steps.Lyrics().LookAhead(state);
 
     // Only the last numbered note of the step sounds; k stays 0 without key 1.
     int16_t last = 0;
     for (int16_t i = 1;; i = Add16(i, 1)) {
-        ports.Pump.LetEventsRun();
+        if (!m_steps.LetEventsRun(own)) return;
         if (song.StepNote(state.CurrentStep, i) == kMissing) break;
         last = i;
         if (i == INT16_MAX) break;

@@ -176,21 +176,48 @@ TEST(Melody, EndsThePreviousNoteWithTheTranspositionInForce) {
     EXPECT_EQ(h.Since(mark, "o"), (Events{"off 63", "on 65 v120"}));
 }
 
-TEST(Sequencer, ClickDuringAPauseForEventsSteersTheRestOfTheTick) {
-    Harness h;
-    h.OpenSong(Song({"[1]", "1=60", "2=62", "3=64"}));
-    h.Click(TransportLabel::Play);
-    // The second pause of the chord walk: one note is struck, PAUSE is handled, the walk goes
-    // on with the state PAUSE left (the timer is off, so no further tick comes).
-    h.Pump.At = 2;
-    h.Pump.Handler = [&] { h.Click(TransportLabel::Pause); };
-    h.Ticks(1);
-    Events notes = h.Since(0, "on");
-    EXPECT_EQ(notes, (Events{"on 60 v120", "on 62 v120", "on 64 v120"}));
-    EXPECT_FALSE(h.T().Rythm.Enabled());
-    EXPECT_EQ(h.State.CurrentStep, 1);
-    h.Clock.Advance(1000);
-    EXPECT_EQ(h.State.CurrentStep, 1);
+TEST(Sequencer, AClickThatStopsTheTickDuringItsPauseForEventsEndsIt) {
+    // PAUSE in the second pause of the chord walk: one note was struck, the rest of the
+    // chord is not, so nothing sounds after the pause's note-offs.
+    {
+        Harness h;
+        h.OpenSong(Song({"[1]", "1=60", "2=62", "3=64"}));
+        h.Click(TransportLabel::Play);
+        h.Pump.At = 2;
+        h.Pump.Handler = [&] { h.Click(TransportLabel::Pause); };
+        h.Ticks(1);
+        EXPECT_EQ(h.Since(0, "on"), (Events{"on 60 v120"}));
+        const Events all = h.Since(0, "o");
+        EXPECT_EQ(all.back(), "off 99");  // the pause's note-offs come last
+        EXPECT_FALSE(h.T().Rythm.Enabled());
+        EXPECT_EQ(h.State.CurrentStep, 1);
+        h.Clock.Advance(1000);
+        EXPECT_EQ(h.State.CurrentStep, 1);
+    }
+    // RESET while the previous step's keys go dark: the step is not played at all, and the
+    // song stays at its start.
+    {
+        Harness h;
+        h.OpenSong(Song({"[1]", "1=60", "[2]", "1=62"}));
+        h.Click(TransportLabel::Play);
+        h.Ticks(1);
+        const size_t mark = h.Mark();
+        h.Pump.At = h.Pump.Count + 1;  // the first pause of the next tick
+        h.Pump.Handler = [&] { h.Click(TransportLabel::Stopper); };
+        h.Ticks(1);
+        EXPECT_EQ(h.Since(mark, "on"), Events{});
+        EXPECT_EQ(h.State.CurrentStep, 0);
+    }
+    // A click that leaves the timer running (the on-screen keyboard) lets the tick go on.
+    {
+        Harness h;
+        h.OpenSong(Song({"[1]", "1=60", "2=62", "3=64"}));
+        h.Click(TransportLabel::Play);
+        h.Pump.At = 2;
+        h.Pump.Handler = [&] { h.State.Transpose = 1; };
+        h.Ticks(1);
+        EXPECT_EQ(h.Since(0, "on"), (Events{"on 60 v120", "on 63 v120", "on 65 v120"}));
+    }
 }
 
 TEST(Sequencer, ATickArrivingDuringATickIsDropped) {
