@@ -34,8 +34,10 @@ if ((${#missing[@]})); then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-bench=OFF
-[[ "${1:-}" == "--test" ]] && bench=ON
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRABELL_BUILD_TESTS=ON \
-  -DLYRABELL_BUILD_BENCH=$bench > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+# The tests and benchmarks need GoogleTest and Google Benchmark, installed only with --test.
+checks=OFF
+[[ "${1:-}" == "--test" ]] && checks=ON
+mkdir -p "$build"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRABELL_BUILD_TESTS=$checks \
+  -DLYRABELL_BUILD_BENCH=$checks > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$(nproc)"
