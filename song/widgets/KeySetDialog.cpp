@@ -1,6 +1,7 @@
 #include "song/widgets/KeySetDialog.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -50,6 +51,13 @@ KeySetDialog::KeySetDialog(QWidget* parent)
     m_keyScale->setObjectName(QStringLiteral("KeyScale"));
     m_keyScale->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_keyScale->setGeometry(TwipsGeometry(690, 900, 4275, 345));
+    // The scale was laid out for a narrow dialog face; ours is wider, so it gets the
+    // largest size at which -6 and 6 both stay in the label.
+    QFont scaleFont = m_keyScale->font();
+    while (scaleFont.pointSizeF() > 5.0 &&
+           QFontMetrics(scaleFont).horizontalAdvance(ScaleText()) > m_keyScale->width())
+        scaleFont.setPointSizeF(scaleFont.pointSizeF() - 0.5);
+    m_keyScale->setFont(scaleFont);
 
     m_keyScroll = new QScrollBar(Qt::Horizontal, this);
     m_keyScroll->setObjectName(QStringLiteral("KeyScroll"));

@@ -30,6 +30,9 @@ TEST(KeySetDialog, ControlsStandAtTheirPlacesWithTheirTexts) {
     EXPECT_EQ(dialog.KeyScale()->text(),
               QStringLiteral("-6    -5    -4    -3   -2    -1     0     1     2     3     4     5     6"));
     EXPECT_TRUE(dialog.KeyScale()->alignment() & Qt::AlignHCenter);
+    // The whole scale, -6 to 6, is inside the label.
+    EXPECT_LE(dialog.KeyScale()->fontMetrics().horizontalAdvance(dialog.KeyScale()->text()),
+              dialog.KeyScale()->width());
     EXPECT_EQ(dialog.KeyOk()->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog.KeyCancel()->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(dialog.OldKey()->font().family(), QStringLiteral("Times New Roman"));
