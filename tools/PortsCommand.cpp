@@ -6,6 +6,7 @@
 // (velocity 90) is left sounding when the port is closed.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/MidiSystem.h"
 #include "platform/RtMidiBackend.h"
 #include "tools/CommandRegistry.h"
+#include "tools/PortLookup.h"
 
 namespace lyrabell::cli {
 namespace {
@@ -42,20 +44,13 @@ int SendTest(const std::vector<std::string>& args) {
     }
     RtMidiBackend ports;
     MidiSystem midi{nullptr, {&ports}};
-    int32_t deviceId = -2;
-    for (int id = 0; id < midi.DeviceCount() && deviceId == -2; ++id) {
-        std::string name;
-        // The full name or the listed (cut) one both select the port.
-        if (midi.DeviceName(id, name) == midi_result::Ok &&
-            (name == args[0] || name == MidiSystem::CutName(args[0])))
-            deviceId = id;
-    }
-    if (deviceId == -2) {
+    const std::optional<int32_t> deviceId = FindPortDevice(midi, args[0]);
+    if (!deviceId) {
         std::fprintf(stderr, "send-test: no MIDI output port named '%s'\n", args[0].c_str());
         return 1;
     }
     MidiHandle handle = 0;
-    int32_t rc = midi.Open(handle, deviceId);
+    int32_t rc = midi.Open(handle, *deviceId);
     if (rc != midi_result::Ok) {
         std::fprintf(stderr, "send-test: open failed, rc = %d\n", rc);
         return 1;

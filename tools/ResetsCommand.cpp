@@ -18,6 +18,7 @@
 #include "sound/SoundSettings.h"
 #include "sound/SysExResets.h"
 #include "tools/CommandRegistry.h"
+#include "tools/PortLookup.h"
 
 namespace lyrabell::cli {
 namespace {
@@ -60,20 +61,14 @@ int SendResets(const std::vector<std::string>& args) {
     }
     RtMidiBackend ports;
     MidiSystem midi{nullptr, {&ports}};
-    int32_t deviceId = -2;
-    for (int id = 0; id < midi.DeviceCount() && deviceId == -2; ++id) {
-        std::string name;
-        if (midi.DeviceName(id, name) == midi_result::Ok &&
-            (name == args[0] || name == MidiSystem::CutName(args[0])))
-            deviceId = id;
-    }
-    if (deviceId == -2) {
+    const std::optional<int32_t> deviceId = FindPortDevice(midi, args[0]);
+    if (!deviceId) {
         std::fprintf(stderr, "send-resets: no MIDI output port named '%s'\n", args[0].c_str());
         return 1;
     }
     ProgramState state;
-    state.MidiDeviceId = deviceId;
-    state.MidiResult = midi.Open(state.MidiOut, deviceId);
+    state.MidiDeviceId = *deviceId;
+    state.MidiResult = midi.Open(state.MidiOut, *deviceId);
     if (state.MidiResult != midi_result::Ok) {
         std::fprintf(stderr, "send-resets: open failed, rc = %d\n", static_cast<int>(state.MidiResult));
         return 1;

@@ -7,32 +7,8 @@ set -uo pipefail
 build="${1:?usage: screenshot_main.sh BUILD_DIR SOURCE_DIR}"
 build="$(cd "$build" && pwd)"
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed (apt-get install xvfb xdotool imagemagick)"
-done
-[[ -x "$build/lyrabell" ]] || skip "$build/lyrabell is not built"
-
-work="$(mktemp -d)"
-out="$build/screenshots"
-mkdir -p "$out"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2> /dev/null && wait "$app_pid" 2> /dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A free display number.
-display=99
-while [[ -e "/tmp/.X${display}-lock" || -e "/tmp/.X11-unix/X${display}" ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry > /dev/null 2>&1 || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
+xvfb_start
 
 # The program folder: the shipped data plus a song of our own that plays for a while.
 home="$work/home"
@@ -57,14 +33,6 @@ song="$home/Screenshot.ppr"
 LYRABELL_HOME="$home" SDL_AUDIODRIVER=dummy "$build/lyrabell" > "$work/app.log" 2>&1 &
 app_pid=$!
 
-wait_window() {  # name, tries of 0.2 s
-    for _ in $(seq "$2"); do
-        xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 && return 0
-        sleep 0.2
-    done
-    return 1
-}
-fail() { echo "FAILED: $*"; echo "--- program output"; cat "$work/app.log"; exit 1; }
 
 piano="$(wait_window '^Lyrabell$' 100)" || fail "the main window did not appear"
 sleep 1
