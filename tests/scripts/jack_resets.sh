@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/jack.sh"
 jack_start_server
 jack_start_dump
 
-timeout 30 "$CLI" send-resets "$PEER" 2>"$WORK/send.err" || { cat "$WORK/send.err"; fail "send-resets: exit $?"; }
+timeout 30 "$CLI" send-resets "$PEER" 2>"$WORK/send.err" || { rc=$?; cat "$WORK/send.err"; fail "send-resets: exit $rc"; }
 timeout 20 "$CLI" send-resets no-such-client:input 2>/dev/null && fail "send-resets to a missing port succeeded"
 
 # The bytes of each event that must arrive, upper case.
