@@ -6,8 +6,6 @@
 
 namespace lyrabell {
 
-std::string StepName(int16_t step) { return std::string(StepNumeral(step).View()); }
-
 int16_t SoundingNote(int16_t value, int16_t transpose) {
     // C++ remainder truncates toward zero, so it keeps the sign of the dividend.
     return static_cast<int16_t>(Add16(value, transpose) % 100);

@@ -22,11 +22,9 @@ constexpr int kLineCapacity = 64;   // 63 characters
 // 16-bit signed arithmetic: sums wrap at 32767 like the song's integers do.
 constexpr int16_t Add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
 
-// The decimal numeral of a 16-bit number: "0", "17", "-1".
-std::string StepName(int16_t step);
-
-// The same numeral in a buffer of its own, for the many reads of a tick that name sections
-// and keys by number without building a string each time. View() lives as long as the object.
+// The decimal numeral of a 16-bit number ("0", "17", "-1") in a buffer of its own, for the
+// many reads of a tick that name sections and keys by number without building a string each
+// time. View() lives as long as the object.
 class StepNumeral {
 public:
     explicit StepNumeral(int16_t n) : m_end(std::to_chars(m_buf, m_buf + sizeof m_buf, n).ptr) {}
